@@ -1,0 +1,17 @@
+# Floating-point flags for every target of every build.
+#
+# Results are defined operation by operation in double precision, so the
+# compiler may not fuse a multiply and an add, and 32-bit x86 must use SSE2
+# rather than the x87 unit, whose extended precision changes results.
+add_compile_options(-ffp-contract=off)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|X86)$" OR
+   (CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "86"))
+    add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
+# Warnings and code-generation rules for the library's own sources.
+function(glyphline_library_flags target)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+        $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds every configuration from scratch and runs all of its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+
+for preset in native win32; do
+    echo "=== $preset ==="
+    cmake --workflow --preset "$preset" --fresh
+done

@@ -1,0 +1,115 @@
+// The fifteen exports: C signatures over the subsystems' own functions.
+//
+// Each export only forwards its arguments (and, where the function works on
+// it, the library's module state); the behaviour lives in the subsystem.
+
+#include "glyphline.h"
+
+#include "api/chkint.h"
+#include "module_state.h"
+#include "plane/angle.h"
+#include "plane/rotate.h"
+#include "sphere/greatcircle.h"
+
+// 32-bit hosts may call with the stack aligned to only 4 bytes, while code
+// built for SSE2 expects 16; realign on entry to every export.
+#if defined(__GNUC__) && defined(__i386__)
+#define GLYPHLINE_ALIGN_STACK __attribute__((force_align_arg_pointer))
+#else
+#define GLYPHLINE_ALIGN_STACK
+#endif
+
+#define GLYPHLINE_EXPORT extern "C" GLYPHLINE_API GLYPHLINE_ALIGN_STACK
+
+namespace gl = glyphline;
+
+GLYPHLINE_EXPORT void GLYPHLINE_CALL AddContc(PtXY *, int32_t *, double, double)
+{
+    // Placeholder until the contour buffer lands.
+}
+
+GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListc(const PtXY *, int32_t, double *, double *, double,
+                                                    int32_t *)
+{
+    // Placeholder until the equally spaced point list lands.
+}
+
+GLYPHLINE_EXPORT double GLYPHLINE_CALL GetSegLen(double acc, double x1, double y1, double x2, double y2)
+{
+    return gl::GetSegLen(acc, x1, y1, x2, y2);
+}
+
+GLYPHLINE_EXPORT void GLYPHLINE_CALL InitContc(PtXY *, int32_t *, const PtXY *, int32_t)
+{
+    // Placeholder until the contour buffer lands.
+}
+
+GLYPHLINE_EXPORT void GLYPHLINE_CALL SortPolys(double, int32_t, SegXY *, SegXY *)
+{
+    // Placeholder until segment chaining lands.
+}
+
+GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListv(const PtXY *, int32_t, double *, double *, double,
+                                                    int32_t *, double, int32_t)
+{
+    // Placeholder until the bend-adjusted point list lands.
+}
+
+GLYPHLINE_EXPORT void GLYPHLINE_CALL doBezier(int32_t, int32_t *, PtXY *, int32_t, const PtXY *, double *,
+                                              double *, double *, double *, int32_t *)
+{
+    // Placeholder until the Bezier sampler lands.
+}
+
+GLYPHLINE_EXPORT double GLYPHLINE_CALL getang1(double dx, double dy)
+{
+    return gl::getang1(dx, dy);
+}
+
+GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL initbez(int32_t, int32_t)
+{
+    return 0;
+}
+
+GLYPHLINE_EXPORT double GLYPHLINE_CALL getang(double dx, double dy)
+{
+    return gl::getang(dx, dy);
+}
+
+GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL chkint(void)
+{
+    return gl::chkint();
+}
+
+GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL LineInters(double, double, double, double, double, double, double,
+                                                   double, int32_t, double *, double *)
+{
+    // Placeholder until line intersection lands.
+    return 1000;
+}
+
+GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL RotateNode(double *x, double *y, double len, double dang)
+{
+    return gl::RotateNode(x, y, len, dang);
+}
+
+GLYPHLINE_EXPORT double GLYPHLINE_CALL sphGetbrg(double lon1, double lat1, double lon2, double lat2)
+{
+    return gl::sphGetbrg(lon1, lat1, lon2, lat2);
+}
+
+GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL sphGetpt(double lon1, double lat1, double dist, double course,
+                                                 double *outLon, double *outLat)
+{
+    return gl::sphGetpt(lon1, lat1, dist, course, outLon, outLat);
+}
+
+#if defined(_WIN32)
+#include <windows.h>
+
+// The library does no work at load or unload.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+{
+    return TRUE;
+}
+#endif

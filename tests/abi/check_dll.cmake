@@ -1,0 +1,130 @@
+# Verifies a built glyphline.dll:
+#  - the fifteen names, undecorated, each at its fixed ordinal, and nothing else;
+#  - on 32-bit, each export's first return pops exactly its argument bytes
+#    (stdcall: the callee removes the arguments);
+#  - only system DLLs are imported;
+#  - the version resource carries the expected strings.
+#
+# Run with: cmake -DDLL=... -DOBJDUMP=... -DWINDRES=... -DBITS=4|8 -P check_dll.cmake
+
+cmake_policy(VERSION 3.25)
+
+# name ordinal argument-bytes
+set(expected
+    "AddContc 1 24" "BuildEqPtListc 2 28" "GetSegLen 3 40" "InitContc 4 16"
+    "SortPolys 5 20" "BuildEqPtListv 6 40" "doBezier 7 40" "getang1 8 16"
+    "initbez 9 8" "getang 10 16" "chkint 11 0" "LineInters 12 76"
+    "RotateNode 13 24" "sphGetbrg 14 32" "sphGetpt 15 40")
+
+set(failures "")
+macro(fail msg)
+    list(APPEND failures "${msg}")
+endmacro()
+
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump -p failed on ${DLL}")
+endif()
+string(REPLACE "\n" ";" lines "${headers}")
+
+string(REGEX MATCH "ImageBase[ \t]+([0-9a-fA-F]+)" _ "${headers}")
+set(image_base "0x${CMAKE_MATCH_1}")
+
+# Export address table: ordinal -> RVA; name table: name -> ordinal.
+set(section "")
+set(ordinal_base 1)
+set(names "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "Export Address Table -- Ordinal Base ([0-9]+)")
+        set(section eat)
+        set(ordinal_base ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+        set(section names)
+    elseif(line MATCHES "^[ \t]*$")
+        set(section "")
+    elseif(section STREQUAL "eat" AND line MATCHES "\\+base\\[ *([0-9]+)\\] ([0-9a-fA-F]+) Export RVA")
+        set(rva_${CMAKE_MATCH_1} "0x${CMAKE_MATCH_2}")
+    elseif(section STREQUAL "names" AND line MATCHES "^[ \t]*\\[ *([0-9]+)\\] ([^ \t]+)$")
+        math(EXPR ord "${CMAKE_MATCH_1} + ${ordinal_base}")
+        set(ord_${CMAKE_MATCH_2} ${ord})
+        list(APPEND names ${CMAKE_MATCH_2})
+    endif()
+endforeach()
+
+list(LENGTH names n_names)
+if(NOT n_names EQUAL 15)
+    fail("expected exactly 15 exported names, found ${n_names}: ${names}")
+endif()
+
+foreach(entry IN LISTS expected)
+    string(REPLACE " " ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(GET entry 1 ordinal)
+    list(GET entry 2 bytes)
+    if(NOT DEFINED ord_${name})
+        fail("${name}: not exported under its plain name")
+        continue()
+    endif()
+    if(NOT ord_${name} EQUAL ordinal)
+        fail("${name}: ordinal ${ord_${name}}, expected ${ordinal}")
+    endif()
+    if(NOT BITS EQUAL 4)
+        continue()
+    endif()
+    # Disassemble from the export's address to its first return.
+    math(EXPR start "${image_base} + ${rva_${ordinal}}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR stop "${start} + 4096" OUTPUT_FORMAT HEXADECIMAL)
+    execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn
+                            --start-address=${start} --stop-address=${stop} ${DLL}
+                    OUTPUT_VARIABLE code)
+    string(REGEX MATCH "\t(ret|retl)[ \t]*(\\$0x[0-9a-fA-F]+)?" ret "${code}")
+    if(NOT ret)
+        fail("${name}: no return found after ${start}")
+        continue()
+    endif()
+    set(popped 0)
+    if(CMAKE_MATCH_2)
+        string(SUBSTRING "${CMAKE_MATCH_2}" 1 -1 hex)
+        math(EXPR popped "${hex}")
+    endif()
+    if(NOT popped EQUAL bytes)
+        fail("${name}: returns popping ${popped} bytes, expected ${bytes}")
+    endif()
+endforeach()
+
+# Imports: system DLLs only (no libgcc, libstdc++ or winpthread).
+set(system_dlls kernel32.dll msvcrt.dll user32.dll ntdll.dll)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+foreach(imp IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${imp}")
+    string(STRIP "${dll}" dll)
+    string(TOLOWER "${dll}" dll_lower)
+    if(NOT dll_lower IN_LIST system_dlls AND NOT dll_lower MATCHES "^api-ms-win-")
+        fail("imports a non-system DLL: ${dll}")
+    endif()
+endforeach()
+
+# Version resource.
+execute_process(COMMAND ${WINDRES} -i ${DLL} -O rc OUTPUT_VARIABLE rc_text RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    fail("the DLL carries no readable resources")
+endif()
+foreach(needle
+        "FILEVERSION 1, 0, 0, 0"
+        "PRODUCTVERSION 1, 0, 0, 0"
+        "VALUE \"FileVersion\", \"01.00.0000\""
+        "VALUE \"ProductVersion\", \"01.00.0000\""
+        "VALUE \"FileDescription\", \"glyphline utility DLL\""
+        "VALUE \"InternalName\", \"glyphline.dll\""
+        "VALUE \"OriginalFilename\", \"glyphline.dll\"")
+    string(FIND "${rc_text}" "${needle}" at)
+    if(at EQUAL -1)
+        fail("version resource lacks: ${needle}")
+    endif()
+endforeach()
+
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "glyphline.dll does not match its interface:\n  ${text}")
+endif()
+message(STATUS "glyphline.dll: 15 exports, ordinals, argument bytes, imports and version resource as expected")

@@ -1,0 +1,20 @@
+# The shared library's dynamic symbol table defines the fifteen exports and
+# nothing else of its own.
+cmake_policy(VERSION 3.25)
+set(expected AddContc BuildEqPtListc BuildEqPtListv GetSegLen InitContc LineInters
+    RotateNode SortPolys chkint doBezier getang getang1 initbez sphGetbrg sphGetpt)
+execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[0-9a-fA-F]+ [TDBRVW] [^\n]+" defs "${out}")
+set(found "")
+foreach(d IN LISTS defs)
+    string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Za-z] " "" sym "${d}")
+    list(APPEND found ${sym})
+endforeach()
+list(SORT found)
+list(SORT expected)
+if(NOT found STREQUAL expected)
+    message(FATAL_ERROR "exported symbols differ from the API:\n  found:    ${found}\n  expected: ${expected}")
+endif()

@@ -1,0 +1,167 @@
+// Golden cases: inputs and expected outputs of the exports, each with how
+// closely it must match. The native unit tests and the host programs that
+// load the built library run these same tables, so every build is held to
+// the same values.
+//
+// Expected values are given to the digits the library's definition fixes;
+// `near` tolerances are half a unit of the last digit given.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace golden {
+
+enum class Cmp {
+    Bits,   // identical bit pattern (sign of zero included)
+    Equal,  // == (so 0 and -0 both match a zero)
+    Near,   // |got - value| <= tol
+};
+
+struct Expect {
+    double value;
+    Cmp cmp;
+    double tol;
+};
+
+constexpr Expect bits(double v) { return {v, Cmp::Bits, 0}; }
+constexpr Expect equal(double v) { return {v, Cmp::Equal, 0}; }
+constexpr Expect near(double v, double tol) { return {v, Cmp::Near, tol}; }
+
+inline bool matches(double got, const Expect &e)
+{
+    switch (e.cmp) {
+    case Cmp::Bits: {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, &got, sizeof a);
+        std::memcpy(&b, &e.value, sizeof b);
+        return a == b;
+    }
+    case Cmp::Equal:
+        return got == e.value;
+    case Cmp::Near:
+        return std::fabs(got - e.value) <= e.tol;
+    }
+    return false;
+}
+
+// ---- direction angles -----------------------------------------------------
+
+struct AngleCase {
+    const char *what;
+    double dx, dy;
+    Expect expected;
+};
+
+inline constexpr AngleCase kGetang[] = {
+    {"north", 0, 1, bits(0)},
+    {"east", 1, 0, bits(90)},
+    {"south", 0, -1, bits(180)},
+    {"west", -1, 0, bits(270)},
+    {"zero vector reads as east", 0, 0, bits(90)},
+    {"negative zero dx counts as zero", -0.0, 1, bits(0)},
+    {"negative zero dy counts as zero", 1, -0.0, bits(90)},
+    {"north-east is not 45 because of the degree factor", 1, 1, near(45.00000000015, 5e-12)},
+    {"north-west", -1, 1, near(315.0000000004, 5e-11)},
+    {"south-west", -1, -1, near(224.9999999996, 5e-11)},
+    {"south-east", 1, -1, near(134.9999999999, 5e-11)},
+    {"3-4-5 triangle", 3, 4, near(36.8698976460, 5e-11)},
+    {"raw bearing below 0.001 snaps to exactly 0", 0.00001, 1, bits(0)},
+    {"bearing above the snap tolerance is kept", 0.01, 1, near(0.572938697974, 5e-13)},
+    {"just below 360 is not snapped", -0.00001, 1, near(359.999427042, 5e-10)},
+    {"a hair west of north exceeds 360 and is not wrapped", -1e-12, 1, near(360.0000000002, 5e-11)},
+    {"a hair west of south stays just below 180", -1e-12, -1, near(179.9999999998, 5e-11)},
+};
+
+inline constexpr AngleCase kGetang1[] = {
+    {"upward vertical", 0, 1, bits(0)},
+    {"downward vertical: exactly 180 is not folded", 0, -1, bits(180)},
+    {"east", 1, 0, bits(90)},
+    {"west: 270 folded once", -1, 0, bits(90)},
+    {"zero vector reads as east", 0, 0, bits(90)},
+    {"north-east", 1, 1, near(45.00000000015, 5e-12)},
+    {"south-west folded twice", -1, -1, near(44.99999999956, 5e-12)},
+    {"north-west", -1, 1, near(135.0000000004, 5e-11)},
+    {"just west of north", -0.00001, 1, near(179.999427042, 5e-10)},
+    {"a hair west of north: folded once, then snapped to 0", -1e-12, 1, bits(0)},
+    {"a hair west of south folded once", -1e-12, -1, near(179.9999999998, 5e-11)},
+};
+
+// ---- rotation and segment length ---------------------------------------------
+
+struct RotateCase {
+    const char *what;
+    double x, y, len, dang;
+    Expect outX, outY;
+};
+
+inline constexpr RotateCase kRotateNode[] = {
+    {"first quadrant", 1, 0, 2, 30, near(1.73205080757, 5e-12), near(1.00000000000, 5e-12)},
+    {"90 degrees leaves a tiny x from the degree factor", 1, 0, 2, 90,
+     near(1.02068239345e-11, 5e-23), equal(2)},
+    {"second quadrant", 1, 0, 2, 180, equal(-2), near(1.02068239345e-11, 5e-23)},
+    {"third quadrant", 1, 0, 2, 270, near(-1.02068239345e-11, 5e-23), equal(-2)},
+    {"exactly 360 is not reduced", 1, 0, 2, 360, equal(2), equal(0)},
+    {"a negative angle falls in the first row", 1, 0, 1, -100, near(-0.173648177673, 5e-13),
+     near(-0.984807753011, 5e-13)},
+    {"reduced once only", 1, 0, 1, 750, near(0.866025403784, 5e-13), near(0.500000000001, 5e-13)},
+    {"negative length reverses", 1, 0, -2, 30, near(-1.73205080757, 5e-12),
+     near(-1.00000000000, 5e-12)},
+    {"zero vector counts as east; components differ in the 12th digit", 0, 0, 5, 45,
+     near(3.53553390592, 5e-12), near(3.53553390594, 5e-12)},
+    {"north with no turn comes back with a tiny x", 0, 1, 1, 0, near(5.10341196726e-12, 5e-23),
+     equal(1)},
+    {"clockwise turn", 0, 1, 1, -30, near(0.499999999997, 5e-13), near(0.866025403786, 5e-13)},
+};
+
+struct SegLenCase {
+    const char *what;
+    double acc, x1, y1, x2, y2;
+    Expect expected;
+};
+
+inline constexpr SegLenCase kGetSegLen[] = {
+    {"3-4-5 segment scaled and added", 10, 0, 0, 3, 4, bits(500010)},
+    {"same segment reversed", 10, 3, 4, 0, 0, bits(500010)},
+    {"equal points leave the total unchanged", 7.25, 1, 2, 1, 2, bits(7.25)},
+};
+
+// ---- great circle ----------------------------------------------------------
+
+struct BearingCase {
+    const char *what;
+    double lon1, lat1, lon2, lat2;
+    Expect expected;
+};
+
+inline constexpr BearingCase kSphGetbrg[] = {
+    {"due east is slightly above 90", 0, 0, 1, 0, near(90.00000000000009, 1e-14)},
+    {"due north", 0, 0, 0, 1, bits(0)},
+    {"due west: -90 plus 360", 0, 0, -1, 0, near(269.9999999999999, 1e-13)},
+    {"due south", 0, 0, 0, -1, near(180, 1e-9)},
+    {"coincident points", 10, 20, 10, 20, bits(0)},
+    {"from the north pole", 0, 90, 45, 0, near(135, 1e-9)},
+    {"from the north pole along the meridian", 0, 90, 0, 0, near(180, 1e-9)},
+    {"from the south pole", 0, -90, 30, 0, near(30, 1e-9)},
+};
+
+struct DestinationCase {
+    const char *what;
+    double lon1, lat1, dist, course;
+    Expect outLon, outLat;
+};
+
+inline constexpr double kHalfPi = 1.5707963267948966;
+
+inline constexpr DestinationCase kSphGetpt[] = {
+    {"due east lowers the westward longitude", 0, 0, 0.1, kHalfPi, near(-0.1, 1e-12),
+     near(0, 1e-12)},
+    {"due north keeps the longitude exactly", 0, 0, 0.1, 0, bits(0), near(0.1, 1e-12)},
+    {"zero distance returns the start", 0.5, 0.2, 0, 1, bits(0.5), near(0.2, 1e-12)},
+    {"longitude 4 wraps into range", 3, 0, 1, -kHalfPi, near(-2.2831853, 5e-8), near(0, 1e-12)},
+    {"longitude -4 wraps into range", -3, 0, 1, kHalfPi, near(2.2831853, 5e-8), near(0, 1e-12)},
+};
+
+}  // namespace golden

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "glyphline.h"
+#include "golden/golden.h"
+#include "plane/angle.h"
+#include "support/describe.h"
+
+namespace {
+
+using golden::AngleCase;
+
+class GetangGolden : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(GetangGolden, LibraryAndExportGiveTheWorkedValue)
+{
+    const AngleCase &c = GetParam();
+    SCOPED_TRACE(c.what);
+    EXPECT_GOLDEN(glyphline::getang(c.dx, c.dy), c.expected);
+    EXPECT_GOLDEN(::getang(c.dx, c.dy), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedValues, GetangGolden, ::testing::ValuesIn(golden::kGetang));
+
+class Getang1Golden : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(Getang1Golden, LibraryAndExportGiveTheWorkedValue)
+{
+    const AngleCase &c = GetParam();
+    SCOPED_TRACE(c.what);
+    EXPECT_GOLDEN(glyphline::getang1(c.dx, c.dy), c.expected);
+    EXPECT_GOLDEN(::getang1(c.dx, c.dy), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedValues, Getang1Golden, ::testing::ValuesIn(golden::kGetang1));
+
+TEST(Sgn, ZerosAndNaNAreZero)
+{
+    EXPECT_EQ(glyphline::sgn(0.0), 0);
+    EXPECT_EQ(glyphline::sgn(-0.0), 0);
+    EXPECT_EQ(glyphline::sgn(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(glyphline::sgn(1e-300), 1);
+    EXPECT_EQ(glyphline::sgn(std::numeric_limits<double>::denorm_min()), 1);
+    EXPECT_EQ(glyphline::sgn(-5), -1);
+    EXPECT_EQ(glyphline::sgn(-std::numeric_limits<double>::infinity()), -1);
+}
+
+// The degree factor is a ten-digit decimal, slightly above pi/180; replacing
+// it by a precise value would move every bearing in its last digits.
+TEST(Getang, UsesTheLibrarysDegreeFactorNotPi)
+{
+    EXPECT_EQ(glyphline::DEG2RAD, 0.01745329252);
+    EXPECT_NE(glyphline::getang(1, 1), 45.0);
+    EXPECT_EQ(glyphline::getang(1, 1), 90 - std::atan2(1.0, 1.0) / 0.01745329252);
+}
+
+// Over many random vectors: getang stays in [0, 360.0000000003], getang1 in
+// [0, 180], and a vector and its reverse fold to nearly the same angle.
+TEST(Getang, RangesAndReversalOnRandomVectors)
+{
+    std::mt19937_64 rng(20261216);
+    std::uniform_real_distribution<double> coord(-1000, 1000);
+    for (int i = 0; i < 20000; ++i) {
+        const double dx = coord(rng);
+        const double dy = coord(rng);
+        const double b = glyphline::getang(dx, dy);
+        ASSERT_GE(b, 0.0) << dx << "," << dy;
+        ASSERT_LE(b, 360.0000000003) << dx << "," << dy;
+        const double f = glyphline::getang1(dx, dy);
+        const double fr = glyphline::getang1(-dx, -dy);
+        ASSERT_GE(f, 0.0);
+        ASSERT_LE(f, 180.0);
+        // Near the vertical one side folds to ~0 and the other to ~180.
+        const double diff = std::fabs(f - fr);
+        ASSERT_TRUE(diff < 1e-9 || std::fabs(diff - 180) < 1e-9) << dx << "," << dy << " " << f << " " << fr;
+    }
+}
+
+TEST(Getang, ReverseVectorsDifferOnlyInTheLastDigits)
+{
+    const double a = glyphline::getang1(1, 1);
+    const double b = glyphline::getang1(-1, -1);
+    EXPECT_NE(a, b);
+    EXPECT_NEAR(a, b, 6e-10);
+}
+
+// Infinite components follow the arithmetic: atan2 of an infinity is finite,
+// so the results are ordinary bearings.
+TEST(Getang, InfiniteComponentsGiveAxisBearings)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(glyphline::getang(inf, 1), 90.0);
+    EXPECT_EQ(glyphline::getang(1, inf), 0.0);  // about 3e-10, snapped
+    EXPECT_NEAR(glyphline::getang(-inf, -1), 270.0, 1e-9);
+    EXPECT_NEAR(glyphline::getang1(-inf, 1), 90.0, 1e-9);
+    EXPECT_EQ(glyphline::getang(1e308, -1e308), glyphline::getang(1, -1));
+}
+
+TEST(Getang, NaNDoesNotTrap)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(glyphline::getang(nan, 1)));
+    EXPECT_TRUE(std::isnan(glyphline::getang1(1, nan)));
+    // A NaN dx beside a zero dy takes the westward branch.
+    EXPECT_EQ(glyphline::getang(nan, 0), 270.0);
+}
+
+}  // namespace
