@@ -8,6 +8,8 @@
 #include "api/chkint.h"
 #include "module_state.h"
 #include "plane/angle.h"
+#include "plane/chain.h"
+#include "plane/intersect.h"
 #include "plane/rotate.h"
 #include "sphere/greatcircle.h"
 
@@ -44,9 +46,9 @@ GLYPHLINE_EXPORT void GLYPHLINE_CALL InitContc(PtXY *, int32_t *, const PtXY *, 
     // Placeholder until the contour buffer lands.
 }
 
-GLYPHLINE_EXPORT void GLYPHLINE_CALL SortPolys(double, int32_t, SegXY *, SegXY *)
+GLYPHLINE_EXPORT void GLYPHLINE_CALL SortPolys(double scale, int32_t count, SegXY *segs, SegXY *work)
 {
-    // Placeholder until segment chaining lands.
+    gl::SortPolys(scale, count, segs, work);
 }
 
 GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListv(const PtXY *, int32_t, double *, double *, double,
@@ -81,11 +83,11 @@ GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL chkint(void)
     return gl::chkint();
 }
 
-GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL LineInters(double, double, double, double, double, double, double,
-                                                   double, int32_t, double *, double *)
+GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL LineInters(double x1, double y1, double x2, double y2, double x3,
+                                                   double y3, double x4, double y4, int32_t mode, double *outX,
+                                                   double *outY)
 {
-    // Placeholder until line intersection lands.
-    return 1000;
+    return gl::LineInters(x1, y1, x2, y2, x3, y3, x4, y4, mode, outX, outY);
 }
 
 GLYPHLINE_EXPORT int32_t GLYPHLINE_CALL RotateNode(double *x, double *y, double len, double dang)

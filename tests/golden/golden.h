@@ -164,4 +164,56 @@ inline constexpr DestinationCase kSphGetpt[] = {
     {"longitude -4 wraps into range", -3, 0, 1, kHalfPi, near(2.2831853, 5e-8), near(0, 1e-12)},
 };
 
+// ---- line intersection -----------------------------------------------------
+
+struct LineIntersCase {
+    const char *what;
+    double x1, y1, x2, y2, x3, y3, x4, y4;
+    std::int32_t mode;
+    std::int32_t code;
+    bool written;  // whether *outX, *outY are written
+    Expect outX, outY;
+};
+
+inline constexpr Expect kUntouched = bits(0);
+
+inline constexpr LineIntersCase kLineInters[] = {
+    {"first segment of zero length", 0, 0, 0, 0, 0, 1, 1, 0, 1, 1000, false, kUntouched, kUntouched},
+    {"first segment of zero length, mode 0", 0, 0, 0, 0, 0, 1, 1, 0, 0, 1000, false, kUntouched, kUntouched},
+    {"first segment of taxicab length 0.00009", 0, 0, 0.00004, 0.00005, 0, 1, 1, 0, 1, 1000, false, kUntouched,
+     kUntouched},
+    {"second segment too short", 0, 0, 1, 1, 5, 5, 5.00005, 5, 2, 1000, false, kUntouched, kUntouched},
+    {"diagonals cross, mode 0", 0, 0, 2, 2, 0, 2, 2, 0, 0, 1, true, bits(1), bits(1)},
+    {"diagonals cross, mode 1", 0, 0, 2, 2, 0, 2, 2, 0, 1, 1, true, bits(1), bits(1)},
+    {"infinite lines cross beyond the segment, mode 0", 0, 0, 1, 0, 2, -1, 2, 1, 0, 1, true, bits(2), bits(0)},
+    {"crossing off the first segment is still written", 0, 0, 1, 0, 2, -1, 2, 1, 1, 1000, true, bits(2), bits(0)},
+    {"crossing within eps of the end snaps; the point does not", 0, 0, 1, 0, 1.00005, -1, 1.00005, 1, 1, 1, true,
+     near(1.00005, 1e-15), bits(0)},
+    {"parallel lines apart, mode 1", 0, 0, 1, 0, 0, 1, 1, 1, 1, 1001, false, kUntouched, kUntouched},
+    {"parallel lines, mode 0: 1 with nothing written", 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, false, kUntouched, kUntouched},
+    {"nearly parallel crosses far away in mode 1", 0, 0, 1, 0, 0, 1, 1, 1.00005, 1, 1000, true, near(-20000, 1e-6),
+     bits(0)},
+    {"nearly parallel is parallel in mode 2", 0, 0, 1, 0, 0, 1, 1, 1.00005, 2, 1001, false, kUntouched, kUntouched},
+    {"mode -1 behaves as mode 1", 0, 0, 1, 0, 0, 1, 1, 1.00005, -1, 1000, true, near(-20000, 1e-6), bits(0)},
+    {"disjoint on one line", 0, 0, 1, 0, 2, 0, 3, 0, 1, 1001, false, kUntouched, kUntouched},
+    {"touching end to end", 0, 0, 1, 0, 1, 0, 2, 0, 1, 1, true, bits(1), bits(0)},
+    {"a start within eps snaps onto the first segment's end", 0, 0, 1, 0, 1.00003, 0, 2, 0, 1, 1, true, bits(1),
+     bits(0)},
+    {"identical segments", 0, 0, 1, 0, 0, 0, 1, 0, 1, 1002, false, kUntouched, kUntouched},
+    {"identical segments reversed", 0, 0, 1, 0, 1, 0, 0, 0, 1, 1002, false, kUntouched, kUntouched},
+    {"second strictly inside first", 0, 0, 1, 0, 0.2, 0, 0.8, 0, 1, 1002, false, kUntouched, kUntouched},
+    {"first strictly inside second", 0, 0, 1, 0, -1, 0, 2, 0, 1, 1003, false, kUntouched, kUntouched},
+    {"second from the shared start into the first", 0, 0, 1, 0, 0, 0, 0.5, 0, 1, 1002, false, kUntouched,
+     kUntouched},
+    {"second from the shared start beyond the first", 0, 0, 1, 0, 0, 0, 2, 0, 1, 1003, false, kUntouched,
+     kUntouched},
+    {"partial overlap", 0, 0, 1, 0, 0.5, 0, 1.5, 0, 1, 1004, false, kUntouched, kUntouched},
+    {"vertical partial overlap: offset from x, positions from y", 0, 0, 0, 1, 0, 0.5, 0, 2, 1, 1004, false,
+     kUntouched, kUntouched},
+    {"long second segment: u is snapped with its own tiny eps, so disjoint", 0, 0, 1, 0, 101.00005, 0, 1.00005, 0,
+     1, 1001, false, kUntouched, kUntouched},
+    {"the same segment reversed: t snaps with eps1 and they touch", 0, 0, 1, 0, 1.00005, 0, 101.00005, 0, 1, 1,
+     true, bits(1), bits(0)},
+};
+
 }  // namespace golden

@@ -24,6 +24,7 @@ GOLDEN_PRINTS_AS_WHAT(RotateCase)
 GOLDEN_PRINTS_AS_WHAT(SegLenCase)
 GOLDEN_PRINTS_AS_WHAT(BearingCase)
 GOLDEN_PRINTS_AS_WHAT(DestinationCase)
+GOLDEN_PRINTS_AS_WHAT(LineIntersCase)
 }  // namespace golden
 
 #define EXPECT_GOLDEN(got, expect) EXPECT_TRUE(golden::matches((got), (expect))) << describe((got), (expect))

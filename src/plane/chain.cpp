@@ -1,0 +1,302 @@
+#include "plane/chain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace glyphline {
+
+namespace {
+
+void *heapAllocate(std::size_t bytes) { return std::malloc(bytes); }
+void heapRelease(void *block) { std::free(block); }
+
+bool coincide(double px, double py, double qx, double qy, double tol)
+{
+    return std::fabs(px - qx) < tol && std::fabs(py - qy) < tol;
+}
+
+SegXY reversed(const SegXY &s)
+{
+    return SegXY{s.x2, s.y2, s.x1, s.y1};
+}
+
+// Blocks obtained for one call, all released when it returns.
+class Scratch {
+public:
+    explicit Scratch(const ScratchAllocator &alloc) : alloc_(alloc) {}
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    ~Scratch()
+    {
+        for (int i = 0; i < used_; ++i) alloc_.release(blocks_[i]);
+    }
+
+    // n zeroed elements of T, or nullptr when the memory cannot be had.
+    template <class T>
+    T *get(std::size_t n)
+    {
+        if (used_ == kMaxBlocks || n > SIZE_MAX / sizeof(T)) return nullptr;
+        void *p = alloc_.allocate(n * sizeof(T));
+        if (!p) return nullptr;
+        blocks_[used_++] = p;
+        T *typed = static_cast<T *>(p);
+        std::fill(typed, typed + n, T{});
+        return typed;
+    }
+
+private:
+    static constexpr int kMaxBlocks = 8;
+    const ScratchAllocator &alloc_;
+    void *blocks_[kMaxBlocks] = {};
+    int used_ = 0;
+};
+
+// A hash grid over the segments' end points, with cells twice the tolerance
+// wide. A point coinciding with P (closer than the tolerance in x and in y)
+// lies within half a cell of P on each axis, so only the cells overlapping
+// that window, usually two by two, need looking at. The window is widened by
+// a small margin for the rounding of the cell computation, which stays far
+// below it as long as coordinates are under 2^40 cells from the origin. Data
+// beyond that is not indexed at all (build() fails and the caller compares
+// every segment).
+//
+// End points with an infinite or NaN coordinate coincide with nothing, so
+// they are left out. Each entry carries its point, so a lookup reads only
+// the grid's own memory.
+class EndpointGrid {
+public:
+    struct Entry {
+        double x, y;
+        std::uint32_t seg;  // segment number
+        std::uint32_t end;  // 0 = start, 1 = end
+    };
+
+    bool build(Scratch &scratch, const SegXY *segs, std::int32_t count, double tol)
+    {
+        cell_ = 2 * tol;
+        if (!(cell_ > 0) || !std::isfinite(cell_)) return false;
+
+        // Every finite end point must be representable.
+        std::size_t points = 0;
+        for (std::int32_t k = 1; k < count; ++k) {
+            for (std::uint32_t end = 0; end < 2; ++end) {
+                const Entry e = entryOf(segs, k, end);
+                if (!std::isfinite(e.x) || !std::isfinite(e.y)) continue;
+                if (!(std::fabs(e.x / cell_) < kIndexLimit && std::fabs(e.y / cell_) < kIndexLimit)) return false;
+                ++points;
+            }
+        }
+
+        std::size_t buckets = 16;
+        while (buckets < points) buckets *= 2;
+        mask_ = buckets - 1;
+        range_ = scratch.get<Range>(buckets + 1);
+        entries_ = scratch.get<Entry>(points + 1);
+        if (!range_ || !entries_) return false;
+
+        // Counting sort by bucket; entries of a bucket keep segment order.
+        for (std::int32_t k = 1; k < count; ++k)
+            for (std::uint32_t end = 0; end < 2; ++end) {
+                const Entry e = entryOf(segs, k, end);
+                if (std::isfinite(e.x) && std::isfinite(e.y)) ++range_[bucketOfPoint(e.x, e.y) + 1].begin;
+            }
+        for (std::size_t b = 0; b < buckets; ++b) range_[b + 1].begin += range_[b].begin;
+        for (std::size_t b = 0; b < buckets; ++b) range_[b].end = range_[b].begin;
+        for (std::int32_t k = 1; k < count; ++k)
+            for (std::uint32_t end = 0; end < 2; ++end) {
+                const Entry e = entryOf(segs, k, end);
+                if (std::isfinite(e.x) && std::isfinite(e.y)) entries_[range_[bucketOfPoint(e.x, e.y)].end++] = e;
+            }
+        return true;
+    }
+
+    // Calls visit(entry) for every entry in the cells that may hold a point
+    // coinciding with (x, y); each entry is visited at most once per call.
+    // visit returns false to have the entry dropped from the grid for good.
+    template <class Visit>
+    void around(double x, double y, Visit visit)
+    {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        const double qx = x / cell_;
+        const double qy = y / cell_;
+        // Beyond every indexed point by more than a cell: nothing to find.
+        if (!(std::fabs(qx) < kIndexLimit + 2 && std::fabs(qy) < kIndexLimit + 2)) return;
+        const auto x0 = static_cast<std::int64_t>(std::floor(qx - kReach));
+        const auto x1 = static_cast<std::int64_t>(std::floor(qx + kReach));
+        const auto y0 = static_cast<std::int64_t>(std::floor(qy - kReach));
+        const auto y1 = static_cast<std::int64_t>(std::floor(qy + kReach));
+        // Neighbouring cells can share a bucket; each bucket is scanned once.
+        std::size_t seen[9];
+        int nSeen = 0;
+        for (std::int64_t cx = x0; cx <= x1; ++cx)
+            for (std::int64_t cy = y0; cy <= y1; ++cy) {
+                const std::size_t b = bucket(cx, cy);
+                if (std::find(seen, seen + nSeen, b) != seen + nSeen) continue;
+                seen[nSeen++] = b;
+                Range &r = range_[b];
+                std::size_t keep = r.begin;
+                for (std::size_t e = r.begin; e < r.end; ++e)
+                    if (visit(entries_[e])) entries_[keep++] = entries_[e];
+                r.end = keep;
+            }
+    }
+
+private:
+    struct Range {
+        std::size_t begin, end;  // entries of one bucket
+    };
+
+    static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
+    // Half a cell (the tolerance) plus a margin for rounding; under 1, so the
+    // window spans at most three cells per axis.
+    static constexpr double kReach = 0.5 + 1.0 / 256;
+
+    static Entry entryOf(const SegXY *segs, std::int32_t k, std::uint32_t end)
+    {
+        const SegXY &s = segs[k];
+        return end == 0 ? Entry{s.x1, s.y1, static_cast<std::uint32_t>(k), 0}
+                        : Entry{s.x2, s.y2, static_cast<std::uint32_t>(k), 1};
+    }
+
+    std::size_t bucketOfPoint(double x, double y) const
+    {
+        return bucket(static_cast<std::int64_t>(std::floor(x / cell_)),
+                      static_cast<std::int64_t>(std::floor(y / cell_)));
+    }
+
+    // Cells are grouped in tiles of 4 x 4 whose buckets lie side by side, so
+    // the few cells of one lookup usually share a cache line or two; the
+    // tiles themselves are spread by a hash.
+    std::size_t bucket(std::int64_t cx, std::int64_t cy) const
+    {
+        // splitmix64's finaliser over both tile coordinates.
+        std::uint64_t h = static_cast<std::uint64_t>(cx >> 2) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(cy >> 2) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        const std::uint64_t inTile = (static_cast<std::uint64_t>(cx) & 3) << 2 | (static_cast<std::uint64_t>(cy) & 3);
+        return static_cast<std::size_t>(h << 4 | inTile) & mask_;
+    }
+
+    double cell_ = 0;
+    std::size_t mask_ = 0;
+    Range *range_ = nullptr;
+    Entry *entries_ = nullptr;
+};
+
+}  // namespace
+
+const ScratchAllocator &heapScratch()
+{
+    static constexpr ScratchAllocator heap{heapAllocate, heapRelease};
+    return heap;
+}
+
+void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const ScratchAllocator &alloc)
+{
+    if (count <= 1) return;
+
+    // The product first, then its reciprocal.
+    const double tol = 1 / (1000 * scale);
+
+    Scratch scratch(alloc);
+    // One flag per entry, 0 = not yet placed. Without it nothing is written.
+    std::int32_t *placed = scratch.get<std::int32_t>(static_cast<std::size_t>(count) + 1);
+    if (!placed) return;
+
+    // Without the grid (data it cannot represent, a tolerance that is not a
+    // positive finite number, or no memory for it) every segment is a
+    // candidate, which is the full comparison the chain is defined by.
+    EndpointGrid grid;
+    std::uint32_t *candidates = nullptr;
+    bool indexed = grid.build(scratch, segs, count, tol);
+    if (indexed) {
+        candidates = scratch.get<std::uint32_t>(4 * static_cast<std::size_t>(count));
+        indexed = candidates != nullptr;
+    }
+
+    // ---- start segment: the lowest-numbered segment with a free end ----
+    for (std::int32_t i = 1; i < count; ++i) {
+        const SegXY &si = segs[i];
+        bool startLink = false;
+        bool endLink = false;
+        // A segment j counts as linked to i's start when i's start meets j's
+        // start (only while no start link is known) or j's end; then i's end
+        // is not looked at for this j. So two segments meeting at both ends
+        // give each other only a start link.
+        auto consider = [&](const SegXY &sj) {
+            if ((!startLink && coincide(si.x1, si.y1, sj.x1, sj.y1, tol)) ||
+                coincide(si.x1, si.y1, sj.x2, sj.y2, tol)) {
+                startLink = true;
+                return;
+            }
+            if ((!endLink && coincide(si.x2, si.y2, sj.x2, sj.y2, tol)) ||
+                coincide(si.x2, si.y2, sj.x1, sj.y1, tol))
+                endLink = true;
+        };
+
+        if (indexed) {
+            // Segments with no end near either end of i change nothing, so
+            // only the grid's neighbours are considered, in increasing order.
+            std::size_t n = 0;
+            auto collect = [&](const EndpointGrid::Entry &e) {
+                if (e.seg != static_cast<std::uint32_t>(i)) candidates[n++] = e.seg;
+                return true;
+            };
+            grid.around(si.x1, si.y1, collect);
+            grid.around(si.x2, si.y2, collect);
+            std::sort(candidates, candidates + n);
+            n = static_cast<std::size_t>(std::unique(candidates, candidates + n) - candidates);
+            for (std::size_t c = 0; c < n; ++c) consider(segs[candidates[c]]);
+        } else {
+            for (std::int32_t j = 1; j < count; ++j)
+                if (j != i) consider(segs[j]);
+        }
+
+        if (!startLink || !endLink) {
+            placed[i] = 1;
+            // The free end begins the chain.
+            work[1] = startLink ? reversed(si) : si;
+            break;
+        }
+    }
+    // No start segment (a closed ring): the chain starts from the caller's
+    // work[1] as it stands.
+
+    // ---- chaining: the lowest-numbered unplaced segment that connects ----
+    for (std::int32_t m = 1; m < count - 1; ++m) {
+        const double px = work[m].x2;
+        const double py = work[m].y2;
+        work[m + 1].x1 = 0;  // marks a gap when nothing connects
+
+        std::int32_t best = count;
+        if (indexed) {
+            grid.around(px, py, [&](const EndpointGrid::Entry &e) {
+                const auto k = static_cast<std::int32_t>(e.seg);
+                if (placed[k]) return false;  // placed for good: drop from the grid
+                if (k < best && coincide(px, py, e.x, e.y, tol)) best = k;
+                return true;
+            });
+        } else {
+            for (std::int32_t k = 1; k < count; ++k) {
+                if (placed[k]) continue;
+                if (coincide(px, py, segs[k].x1, segs[k].y1, tol) || coincide(px, py, segs[k].x2, segs[k].y2, tol)) {
+                    best = k;
+                    break;
+                }
+            }
+        }
+        if (best == count) continue;
+
+        // A match at the segment's start is preferred to one at its end.
+        const SegXY &s = segs[best];
+        work[m + 1] = coincide(px, py, s.x1, s.y1, tol) ? s : reversed(s);
+        placed[best] = 1;
+    }
+
+    for (std::int32_t m = 1; m < count; ++m) segs[m] = work[m];
+}
+
+}  // namespace glyphline

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "glyphline.h"
+#include "plane/chain.h"
+#include "plane/chain_reference.h"
+
+namespace {
+
+using Segs = std::vector<SegXY>;
+
+bool sameBits(const SegXY &a, const SegXY &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string show(const SegXY &s)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "(%.17g, %.17g)-(%.17g, %.17g)", s.x1, s.y1, s.x2, s.y2);
+    return buf;
+}
+
+// Entry 0 carries a sentinel that must survive every call.
+constexpr SegXY kEntryZero{-101, -102, -103, -104};
+
+struct Arrays {
+    Segs segs;
+    Segs work;
+};
+
+// Arrays for `given` segments (entries 1..), work filled with `fill`.
+Arrays arraysFor(const Segs &given, double fill = 0)
+{
+    Arrays a;
+    a.segs.push_back(kEntryZero);
+    a.segs.insert(a.segs.end(), given.begin(), given.end());
+    a.work.assign(a.segs.size(), SegXY{fill, fill, fill, fill});
+    a.work[0] = kEntryZero;
+    return a;
+}
+
+std::int32_t countOf(const Arrays &a)
+{
+    return static_cast<std::int32_t>(a.segs.size());
+}
+
+struct ChainCase {
+    const char *what;
+    double scale;
+    Segs given;
+    double workFill;
+    Segs expected;
+};
+
+void PrintTo(const ChainCase &c, std::ostream *os) { *os << c.what; }
+
+const ChainCase kChainCases[] = {
+    {"one segment comes back unchanged", 1, {{3, 4, 5, 6}}, 0, {{3, 4, 5, 6}}},
+    {"first free end starts the chain; a segment is reversed to continue",
+     1,
+     {{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}},
+     0,
+     {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 3, 0}}},
+    {"a free start keeps the given direction", 1, {{2, 0, 1, 0}, {1, 0, 0, 0}}, 0, {{2, 0, 1, 0}, {1, 0, 0, 0}}},
+    // The gap entry keeps work's (0, 0) end, from which the chain happens to
+    // go on with the segment starting there.
+    {"an isolated segment starts the chain and leaves a gap",
+     1,
+     {{9, 9, 8, 8}, {0, 0, 1, 0}, {1, 0, 2, 0}},
+     0,
+     {{9, 9, 8, 8}, {0, 0, 0, 0}, {0, 0, 1, 0}}},
+    {"ends 0.0009 apart coincide at scale 1", 1, {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}, 0,
+     {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}},
+    {"the same ends do not coincide at scale 100", 100, {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}, 5,
+     {{0, 0, 1, 0}, {0, 5, 5, 5}}},
+    {"after a gap the chain goes on from the caller's work values",
+     1,
+     {{0, 0, 1, 0}, {5, 5, 6, 6}, {2, 0, 1, 0}},
+     7,
+     {{0, 0, 1, 0}, {1, 0, 2, 0}, {0, 7, 7, 7}}},
+    {"two segments meeting at both ends are both reversed",
+     1,
+     {{0, 0, 1, 0}, {1, 0, 0, 0}},
+     0,
+     {{1, 0, 0, 0}, {0, 0, 1, 0}}},
+};
+
+class SortPolysWorked : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(SortPolysWorked, LibraryExportAndReferenceGiveTheWorkedChain)
+{
+    const ChainCase &c = GetParam();
+    using Fn = void (*)(double, std::int32_t, SegXY *, SegXY *);
+    const Fn fns[] = {[](double s, std::int32_t n, SegXY *a, SegXY *b) { glyphline::SortPolys(s, n, a, b); },
+                      [](double s, std::int32_t n, SegXY *a, SegXY *b) { ::SortPolys(s, n, a, b); },
+                      reference::SortPolys};
+    for (Fn fn : fns) {
+        Arrays a = arraysFor(c.given, c.workFill);
+        fn(c.scale, countOf(a), a.segs.data(), a.work.data());
+        EXPECT_TRUE(sameBits(a.segs[0], kEntryZero));
+        EXPECT_TRUE(sameBits(a.work[0], kEntryZero));
+        for (std::size_t m = 0; m < c.expected.size(); ++m) {
+            EXPECT_TRUE(sameBits(a.segs[m + 1], c.expected[m]))
+                << "entry " << m + 1 << ": " << show(a.segs[m + 1]) << " expected " << show(c.expected[m]);
+            EXPECT_TRUE(sameBits(a.work[m + 1], c.expected[m])) << "work entry " << m + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedValues, SortPolysWorked, ::testing::ValuesIn(kChainCases));
+
+// A closed ring has no free end: the chain starts from whatever the caller
+// left in work[1] and continues from its end point.
+TEST(SortPolys, ClosedRingStartsFromTheCallersWorkEntry)
+{
+    Arrays a = arraysFor({{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}});
+    a.work[1] = SegXY{42, 43, 1, 1};
+    glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data());
+    EXPECT_TRUE(sameBits(a.segs[1], SegXY{42, 43, 1, 1}));
+    // From (1, 1) the lowest-numbered connecting segment is entry 2, by its end.
+    EXPECT_TRUE(sameBits(a.segs[2], SegXY{1, 1, 1, 0}));
+    EXPECT_TRUE(sameBits(a.segs[3], SegXY{1, 0, 0, 0}));
+}
+
+// With count of 1 or less nothing is read or written: null arrays are safe.
+TEST(SortPolys, CountOfOneOrLessTouchesNothing)
+{
+    for (std::int32_t count : {1, 0, -1, std::numeric_limits<std::int32_t>::min()}) {
+        glyphline::SortPolys(1, count, nullptr, nullptr);
+        ::SortPolys(1, count, nullptr, nullptr);
+    }
+    SUCCEED() << "no array was dereferenced";
+}
+
+// ---- working memory --------------------------------------------------------
+
+int g_live = 0;
+int g_allocations = 0;
+
+const glyphline::ScratchAllocator kCountingAlloc{
+    [](std::size_t n) -> void * {
+        ++g_live;
+        ++g_allocations;
+        return std::malloc(n);
+    },
+    [](void *p) {
+        --g_live;
+        std::free(p);
+    }};
+
+const glyphline::ScratchAllocator kFailingAlloc{[](std::size_t) -> void * { return nullptr; }, [](void *) {}};
+
+TEST(SortPolys, WorkingMemoryIsReleasedBeforeReturning)
+{
+    Arrays a = arraysFor({{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}});
+    g_live = g_allocations = 0;
+    glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data(), kCountingAlloc);
+    EXPECT_GT(g_allocations, 0);
+    EXPECT_EQ(g_live, 0);
+    EXPECT_TRUE(sameBits(a.segs[1], SegXY{0, 0, 1, 0}));
+}
+
+TEST(SortPolys, WithoutWorkingMemoryNothingIsWritten)
+{
+    Arrays a = arraysFor({{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}}, 9);
+    const Arrays before = a;
+    glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data(), kFailingAlloc);
+    for (std::size_t m = 0; m < a.segs.size(); ++m) {
+        EXPECT_TRUE(sameBits(a.segs[m], before.segs[m])) << m;
+        EXPECT_TRUE(sameBits(a.work[m], before.work[m])) << m;
+    }
+}
+
+// Only the flags can be had (the grid's memory fails): the chain is still
+// the full comparison's.
+TEST(SortPolys, WithoutMemoryForTheGridTheChainIsUnchanged)
+{
+    static int budget;
+    const glyphline::ScratchAllocator firstOnly{
+        [](std::size_t n) -> void * { return budget-- > 0 ? std::malloc(n) : nullptr; },
+        [](void *p) { std::free(p); }};
+    Arrays a = arraysFor({{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}, {7, 7, 3, 0}});
+    Arrays r = a;
+    budget = 1;
+    glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data(), firstOnly);
+    reference::SortPolys(1, countOf(r), r.segs.data(), r.work.data());
+    for (std::size_t m = 0; m < a.segs.size(); ++m) EXPECT_TRUE(sameBits(a.segs[m], r.segs[m])) << m;
+}
+
+// ---- fast chaining against the full comparison -------------------------------
+
+// Random segment sets built to hit the chaining rules: chains cut from random
+// walks, shuffled and partly reversed, with ends nudged around the tolerance,
+// duplicated segments, rings, gaps, strays and crossing chains.
+Segs randomSegments(std::mt19937_64 &rng, double tol)
+{
+    std::uniform_int_distribution<int> nSeg(1, 120);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto chance = [&](double p) { return unit(rng) < p; };
+
+    Segs out;
+    const int chains = std::uniform_int_distribution<int>(1, 4)(rng);
+    // Steps from a tenth of the tolerance to thousands of tolerances, so
+    // distinct vertices sometimes coincide too.
+    const double stepScale = tol * std::pow(10.0, std::uniform_real_distribution<double>(-1, 4)(rng));
+    for (int c = 0; c < chains; ++c) {
+        const int n = nSeg(rng);
+        std::vector<double> xs, ys;
+        double x = (unit(rng) - 0.5) * stepScale * 50, y = (unit(rng) - 0.5) * stepScale * 50;
+        for (int i = 0; i <= n; ++i) {
+            xs.push_back(x);
+            ys.push_back(y);
+            x += (unit(rng) - 0.5) * stepScale;
+            y += (unit(rng) - 0.5) * stepScale;
+        }
+        if (chance(0.25)) {
+            xs.back() = xs.front();
+            ys.back() = ys.front();
+        }
+        for (int i = 0; i < n; ++i) {
+            SegXY s{xs[i], ys[i], xs[i + 1], ys[i + 1]};
+            // Nudge an end to just inside, at, or just outside the tolerance.
+            if (chance(0.15)) {
+                const double f = std::uniform_real_distribution<double>(0.9, 1.1)(rng);
+                const double d = (chance(0.5) ? -1 : 1) * tol * f;
+                (chance(0.5) ? s.x1 : s.y2) += chance(0.2) ? (d > 0 ? tol : -tol) : d;
+            }
+            if (chance(0.3)) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+            if (chance(0.05)) continue;  // a gap
+            out.push_back(s);
+            if (chance(0.05)) out.push_back(s);  // a duplicate
+        }
+    }
+    if (chance(0.3)) out.push_back(SegXY{unit(rng), unit(rng), unit(rng), unit(rng)});
+    std::shuffle(out.begin(), out.end(), rng);
+    return out;
+}
+
+void expectSameAsReference(double scale, const Segs &given, double fill, std::uint64_t seed)
+{
+    Arrays fast = arraysFor(given, fill);
+    Arrays ref = fast;
+    glyphline::SortPolys(scale, countOf(fast), fast.segs.data(), fast.work.data());
+    reference::SortPolys(scale, countOf(ref), ref.segs.data(), ref.work.data());
+    for (std::size_t m = 0; m < fast.segs.size(); ++m) {
+        ASSERT_TRUE(sameBits(fast.segs[m], ref.segs[m]))
+            << "seed " << seed << " scale " << scale << " entry " << m << ": " << show(fast.segs[m]) << " vs "
+            << show(ref.segs[m]);
+        ASSERT_TRUE(sameBits(fast.work[m], ref.work[m])) << "seed " << seed << " work entry " << m;
+    }
+}
+
+TEST(SortPolys, FastChainEqualsFullComparisonOnRandomSets)
+{
+    for (double scale : {1.0, 100.0, 0.001}) {
+        const double tol = 1 / (1000 * scale);
+        for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+            std::mt19937_64 rng(seed * 7919 + static_cast<std::uint64_t>(scale * 1000));
+            const Segs given = randomSegments(rng, tol);
+            expectSameAsReference(scale, given, static_cast<double>(seed % 3), seed);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// Coordinates the grid cannot represent, tolerances that are not positive
+// finite numbers, and non-finite coordinates all give the full comparison's
+// chain.
+TEST(SortPolys, UnindexableInputGivesTheFullComparisonsChain)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Segs ordinary{{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}, {2, 0, 2, 5}};
+    for (double scale : {0.0, -1.0, nan, inf, 1e-300, 1e300, 1.0}) expectSameAsReference(scale, ordinary, 0, 0);
+
+    const Segs huge{{1e300, 0, 2e300, 0}, {0, 0, 1e300, 0}, {3e300, 0, 2e300, 0}, {1, 1, 0, 0}};
+    expectSameAsReference(1, huge, 0, 0);
+    const Segs spread{{1e15, 0, 2, 0}, {0, 0, 1e15, 0}, {-1e15, 3, 2, 0}, {1, 1, 0, 0}};
+    expectSameAsReference(1, spread, 0, 0);
+    const Segs nonFinite{{nan, 0, 1, 0}, {1, 0, inf, 0}, {inf, 0, 2, 2}, {0, 0, nan, nan}, {1, 0, 5, 5}};
+    expectSameAsReference(1, nonFinite, 0, 0);
+    expectSameAsReference(1, nonFinite, nan, 0);
+}
+
+}  // namespace
