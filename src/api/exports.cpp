@@ -6,11 +6,13 @@
 #include "glyphline.h"
 
 #include "api/chkint.h"
+#include "curve/bezier.h"
 #include "module_state.h"
 #include "plane/angle.h"
 #include "plane/chain.h"
 #include "plane/intersect.h"
 #include "plane/rotate.h"
+#include "ptlist/contour.h"
 #include "sphere/greatcircle.h"
 
 // 32-bit hosts may call with the stack aligned to only 4 bytes, while code
@@ -25,9 +27,9 @@
 
 namespace gl = glyphline;
 
-GLYPHLINE_EXPORT void GLYPHLINE_CALL AddContc(PtXY *, int32_t *, double, double)
+GLYPHLINE_EXPORT void GLYPHLINE_CALL AddContc(PtXY *cont, int32_t *nCont, double x, double y)
 {
-    // Placeholder until the contour buffer lands.
+    gl::AddContc(gl::moduleState(), cont, nCont, x, y);
 }
 
 GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListc(const PtXY *, int32_t, double *, double *, double,
@@ -41,9 +43,9 @@ GLYPHLINE_EXPORT double GLYPHLINE_CALL GetSegLen(double acc, double x1, double y
     return gl::GetSegLen(acc, x1, y1, x2, y2);
 }
 
-GLYPHLINE_EXPORT void GLYPHLINE_CALL InitContc(PtXY *, int32_t *, const PtXY *, int32_t)
+GLYPHLINE_EXPORT void GLYPHLINE_CALL InitContc(PtXY *cont, int32_t *nCarry, const PtXY *prev, int32_t nPrev)
 {
-    // Placeholder until the contour buffer lands.
+    gl::InitContc(gl::moduleState(), cont, nCarry, prev, nPrev);
 }
 
 GLYPHLINE_EXPORT void GLYPHLINE_CALL SortPolys(double scale, int32_t count, SegXY *segs, SegXY *work)
@@ -57,10 +59,11 @@ GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListv(const PtXY *, int32_t, doubl
     // Placeholder until the bend-adjusted point list lands.
 }
 
-GLYPHLINE_EXPORT void GLYPHLINE_CALL doBezier(int32_t, int32_t *, PtXY *, int32_t, const PtXY *, double *,
-                                              double *, double *, double *, int32_t *)
+GLYPHLINE_EXPORT void GLYPHLINE_CALL doBezier(int32_t wpt, int32_t *bspsz, PtXY *bsp, int32_t ncp, const PtXY *cp,
+                                              double *maxTurn, double *minDir, double *maxDir, double *runBend,
+                                              int32_t *status)
 {
-    // Placeholder until the Bezier sampler lands.
+    gl::doBezier(gl::moduleState(), wpt, bspsz, bsp, ncp, cp, maxTurn, minDir, maxDir, runBend, status);
 }
 
 GLYPHLINE_EXPORT double GLYPHLINE_CALL getang1(double dx, double dy)
