@@ -13,6 +13,7 @@
 #include "plane/intersect.h"
 #include "plane/rotate.h"
 #include "ptlist/contour.h"
+#include "ptlist/eqptlist.h"
 #include "sphere/greatcircle.h"
 
 // 32-bit hosts may call with the stack aligned to only 4 bytes, while code
@@ -32,10 +33,10 @@ GLYPHLINE_EXPORT void GLYPHLINE_CALL AddContc(PtXY *cont, int32_t *nCont, double
     gl::AddContc(gl::moduleState(), cont, nCont, x, y);
 }
 
-GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListc(const PtXY *, int32_t, double *, double *, double,
-                                                    int32_t *)
+GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListc(const PtXY *line, int32_t nLine, double *eqPtX, double *eqPtY,
+                                                    double spacing, int32_t *nEqPt)
 {
-    // Placeholder until the equally spaced point list lands.
+    gl::BuildEqPtListc(line, nLine, eqPtX, eqPtY, spacing, nEqPt);
 }
 
 GLYPHLINE_EXPORT double GLYPHLINE_CALL GetSegLen(double acc, double x1, double y1, double x2, double y2)
@@ -53,10 +54,10 @@ GLYPHLINE_EXPORT void GLYPHLINE_CALL SortPolys(double scale, int32_t count, SegX
     gl::SortPolys(scale, count, segs, work);
 }
 
-GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListv(const PtXY *, int32_t, double *, double *, double,
-                                                    int32_t *, double, int32_t)
+GLYPHLINE_EXPORT void GLYPHLINE_CALL BuildEqPtListv(const PtXY *line, int32_t nLine, double *eqPtX, double *eqPtY,
+                                                    double spacing, int32_t *nEqPt, double factor, int32_t side)
 {
-    // Placeholder until the bend-adjusted point list lands.
+    gl::BuildEqPtListv(gl::moduleState(), line, nLine, eqPtX, eqPtY, spacing, nEqPt, factor, side);
 }
 
 GLYPHLINE_EXPORT void GLYPHLINE_CALL doBezier(int32_t wpt, int32_t *bspsz, PtXY *bsp, int32_t ncp, const PtXY *cp,

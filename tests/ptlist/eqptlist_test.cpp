@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "curve/bezier.h"
+#include "glyphline.h"
+#include "module_state.h"
+#include "ptlist/eqptlist.h"
+
+namespace {
+
+using glyphline::ModuleState;
+using Line = std::vector<PtXY>;
+
+constexpr double kUnwritten = -777.0;
+constexpr std::size_t kGuard = 16;  // slots past the 20000 the caller provides
+
+// Output arrays of exactly 20000 slots followed by guard slots that must
+// never change.
+struct Output {
+    std::vector<double> x = std::vector<double>(20000 + kGuard, kUnwritten);
+    std::vector<double> y = std::vector<double>(20000 + kGuard, kUnwritten);
+    std::int32_t n = -99;
+
+    void expectGuardsIntact() const
+    {
+        for (std::size_t i = 20000; i < x.size(); ++i) {
+            ASSERT_EQ(x[i], kUnwritten) << "slot " << i << " written";
+            ASSERT_EQ(y[i], kUnwritten) << "slot " << i << " written";
+        }
+    }
+};
+
+std::int32_t sizeOr(const Line &line, std::optional<std::int32_t> nLine)
+{
+    return nLine.value_or(static_cast<std::int32_t>(line.size()));
+}
+
+Output listc(const Line &line, double spacing, std::optional<std::int32_t> nLine = {})
+{
+    Output o;
+    glyphline::BuildEqPtListc(line.data(), sizeOr(line, nLine), o.x.data(),
+                              o.y.data(), spacing, &o.n);
+    o.expectGuardsIntact();
+    return o;
+}
+
+Output listv(ModuleState &st, const Line &line, double spacing, double factor = 1, std::int32_t side = 1,
+             std::optional<std::int32_t> nLine = {})
+{
+    Output o;
+    glyphline::BuildEqPtListv(st, line.data(), sizeOr(line, nLine),
+                              o.x.data(), o.y.data(), spacing, &o.n, factor, side);
+    o.expectGuardsIntact();
+    return o;
+}
+
+struct ListCase {
+    const char *what;
+    Line line;
+    double spacing;
+    Line expected;  // also fixes *nEqPt
+};
+
+void PrintTo(const ListCase &c, std::ostream *os) { *os << c.what; }
+
+const ListCase kEqualSpacing[] = {
+    {"a point at distance 10 would fall on the last vertex; the end step adds it",
+     {{0, 0}, {6, 8}},
+     2.5,
+     {{0, 0}, {1.5, 2}, {3, 4}, {4.5, 6}, {6, 8}}},
+    {"a last point sharing only y with the last vertex does not replace it",
+     {{0, 0}, {10, 0}},
+     3,
+     {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {10, 0}}},
+    {"points carry on across a vertex",
+     {{0, 0}, {3, 4}, {3, 10}},
+     2,
+     {{0, 0}, {1.2, 1.6}, {2.4, 3.2}, {3, 5}, {3, 7}, {3, 9}, {3, 10}}},
+    {"a line shorter than the spacing gives its two ends", {{0, 0}, {1, 1}}, 5, {{0, 0}, {1, 1}}},
+    {"repeated vertices change nothing",
+     {{0, 0}, {0, 0}, {3, 4}, {3, 4}, {3, 4}, {3, 10}, {3, 10}},
+     2,
+     {{0, 0}, {1.2, 1.6}, {2.4, 3.2}, {3, 5}, {3, 7}, {3, 9}, {3, 10}}},
+};
+
+class EqualSpacingWorked : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(EqualSpacingWorked, LibraryAndExportGiveTheWorkedPoints)
+{
+    const ListCase &c = GetParam();
+    const Output o = listc(c.line, c.spacing);
+    Output e;
+    ::BuildEqPtListc(c.line.data(), static_cast<std::int32_t>(c.line.size()), e.x.data(), e.y.data(), c.spacing, &e.n);
+    ASSERT_EQ(o.n, static_cast<std::int32_t>(c.expected.size()));
+    ASSERT_EQ(e.n, o.n);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_NEAR(o.x[i], c.expected[i].x, 1e-12) << i;
+        EXPECT_NEAR(o.y[i], c.expected[i].y, 1e-12) << i;
+        EXPECT_EQ(e.x[i], o.x[i]);
+        EXPECT_EQ(e.y[i], o.y[i]);
+    }
+    // The end step adds the last vertex itself, bit for bit.
+    EXPECT_EQ(o.x[c.expected.size() - 1], c.line.back().x);
+    EXPECT_EQ(o.x[c.expected.size()], kUnwritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedValues, EqualSpacingWorked, ::testing::ValuesIn(kEqualSpacing));
+
+TEST(BuildEqPtListc, OneVertexGivesOnePointAndNoVerticesLeaveTwo)
+{
+    const Line one{{4, 5}};
+    Output o = listc(one, 1);
+    EXPECT_EQ(o.n, 1);
+    EXPECT_EQ(o.x[0], 4.0);
+    for (std::int32_t nLine : {0, -3, INT_MIN}) {
+        o = listc(one, 1, nLine);
+        EXPECT_EQ(o.n, 2);
+        EXPECT_EQ(o.x[0], 4.0);
+        EXPECT_EQ(o.y[0], 5.0);
+        EXPECT_EQ(o.x[1], kUnwritten);
+    }
+}
+
+// Points are formed from k * spacing, not by adding spacings: on a long
+// straight line the k-th point is the multiple, computed back from the end.
+TEST(BuildEqPtListc, DistancesAreMultiplesOfTheSpacing)
+{
+    const Line line{{0, 0}, {1000, 0}};
+    const Output o = listc(line, 0.1);
+    for (int k = 1; k < 9999; ++k) {
+        const double target = static_cast<double>(k) * 0.1;
+        ASSERT_EQ(o.x[static_cast<std::size_t>(k)], 1000 - (1000 - 0) * ((1000 - target) / 1000)) << k;
+    }
+}
+
+// The cap: 19999 spacing points fill slots 0..19999 and stop with 20001, the
+// last vertex left out; 19998 spacing points leave room for the last vertex.
+TEST(BuildEqPtListc, CapAtTwentyThousandPoints)
+{
+    Output capped = listc({{0, 0}, {20000, 0}}, 1);
+    EXPECT_EQ(capped.n, 20001);
+    EXPECT_NEAR(capped.x[19999], 19999, 1e-9);
+
+    Output longer = listc({{0, 0}, {50000, 0}}, 1);
+    EXPECT_EQ(longer.n, 20001);
+
+    Output fits = listc({{0, 0}, {19999, 0}}, 1);
+    EXPECT_EQ(fits.n, 20000);
+    EXPECT_EQ(fits.x[19999], 19999.0);
+}
+
+// Spacings of zero or less never stop placing points: the cap ends the call.
+TEST(BuildEqPtListc, NonPositiveSpacingRunsIntoTheCap)
+{
+    for (double spacing : {0.0, -1.0, -std::numeric_limits<double>::infinity()}) {
+        const Output o = listc({{0, 0}, {0, 0}, {3, 4}}, spacing);
+        EXPECT_EQ(o.n, 20001) << spacing;
+    }
+    // NaN and infinite spacings place nothing.
+    for (double spacing : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        const Output o = listc({{0, 0}, {3, 4}}, spacing);
+        EXPECT_EQ(o.n, 2);
+        EXPECT_EQ(o.x[1], 3.0);
+    }
+}
+
+TEST(BuildEqPtListc, NonFiniteCoordinatesStayInsideTheArrays)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Line &line : {Line{{nan, 0}, {1, 1}}, Line{{0, 0}, {inf, 0}, {1, 1}}, Line{{0, 0}, {1e308, 1e308}, {-1e308, 0}}}) {
+        const Output o = listc(line, 0.5);
+        EXPECT_GE(o.n, 1);
+        EXPECT_LE(o.n, 20001);
+    }
+}
+
+// ---- bend-adjusted list ------------------------------------------------------------
+
+class BendAdjusted : public ::testing::Test {
+protected:
+    std::unique_ptr<ModuleState> st = std::make_unique<ModuleState>();
+};
+
+TEST_F(BendAdjusted, NoVerticesWritesNothingAnywhere)
+{
+    for (auto &t : st->TurnAngBuf) t = 5;
+    const Output o = listv(*st, {{4, 5}}, 1, 1, 1, 0);
+    EXPECT_EQ(o.n, 2);
+    EXPECT_EQ(o.x[0], kUnwritten);
+    for (double t : st->TurnAngBuf) ASSERT_EQ(t, 5.0);
+}
+
+TEST_F(BendAdjusted, OneVertexGivesOnePointAndNoTurn)
+{
+    for (auto &t : st->TurnAngBuf) t = 5;
+    const Output o = listv(*st, {{4, 5}}, 1);
+    EXPECT_EQ(o.n, 1);
+    EXPECT_EQ(o.x[0], 4.0);
+    for (double t : st->TurnAngBuf) ASSERT_EQ(t, 5.0);
+}
+
+TEST_F(BendAdjusted, StraightLineGivesTheEquallySpacedPoints)
+{
+    const Output o = listv(*st, {{0, 0}, {6, 8}}, 2.5);
+    const double xs[] = {0, 1.5, 3, 4.5, 6}, ys[] = {0, 2, 4, 6, 8};
+    ASSERT_EQ(o.n, 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(o.x[static_cast<std::size_t>(i)], xs[i], 1e-12);
+        EXPECT_NEAR(o.y[static_cast<std::size_t>(i)], ys[i], 1e-12);
+    }
+}
+
+TEST_F(BendAdjusted, LineShorterThanTheSpacingIsTheEqualList)
+{
+    const Output v = listv(*st, {{0, 0}, {1, 1}, {1.5, 0}}, 5);
+    const Output c = listc({{0, 0}, {1, 1}, {1.5, 0}}, 5);
+    ASSERT_EQ(v.n, c.n);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(c.n); ++i) EXPECT_EQ(v.x[i], c.x[i]);
+}
+
+// A straight line of several segments records turns where first-pass points
+// fall exactly on inner vertices (their step is the zero vector, bearing 90).
+TEST_F(BendAdjusted, PointsOnInnerVerticesRecordTurns)
+{
+    const Line line{{0, 0}, {3, 4}, {6, 8}, {9, 12}};
+    const Output o = listv(*st, line, 2.5);
+    EXPECT_EQ(st->TurnAngBuf[3], 0.0);
+    EXPECT_NEAR(st->TurnAngBuf[4], -53.130102354, 1e-8);
+    EXPECT_NEAR(st->TurnAngBuf[5], 53.130102354, 1e-8);
+    EXPECT_NEAR(st->TurnAngBuf[6], -53.130102354, 1e-8);
+    EXPECT_NEAR(st->TurnAngBuf[7], 53.130102354, 1e-8);
+    const double xs[] = {0, 1.5, 2.55, 3.6, 4.65, 5.7, 6.75}, ys[] = {0, 2, 3.4, 4.8, 6.2, 7.6, 9};
+    ASSERT_GE(o.n, 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(o.x[static_cast<std::size_t>(i)], xs[i], 5e-10) << i;
+        EXPECT_NEAR(o.y[static_cast<std::size_t>(i)], ys[i], 5e-10) << i;
+    }
+    // Beyond the last first-pass point the lookups find no turn of this
+    // call: no adjustment, plain spacing, then the last vertex.
+    ASSERT_EQ(o.n, 9);
+    EXPECT_NEAR(o.x[7], 8.25, 1e-12);
+    EXPECT_NEAR(o.y[7], 11, 1e-12);
+    EXPECT_EQ(o.x[8], 9.0);
+}
+
+// Slots this call did not write read as no turn: the same call gives the
+// same points whatever doBezier or a longer line left in the buffer.
+TEST_F(BendAdjusted, ResultDoesNotDependOnEarlierCalls)
+{
+    const Line line{{0, 0}, {3, 4}, {6, 8}, {9, 12}};
+    const Output fresh = listv(*st, line, 2.5);
+
+    // A longer, bendy line fills many more slots.
+    Line zigzag;
+    for (int i = 0; i < 200; ++i) zigzag.push_back(PtXY{static_cast<double>(i), (i % 2) * 3.0});
+    listv(*st, zigzag, 0.7);
+    const Output afterLonger = listv(*st, line, 2.5);
+
+    // doBezier stores its turns in the same buffer.
+    std::vector<PtXY> bsp(2000);
+    std::int32_t count = 0, status = 0;
+    double mt, mn = 1000, mx = -1000, rb;
+    const std::vector<PtXY> cp{{0, 0}, {5, 40}, {10, -40}, {15, 0}};
+    glyphline::doBezier(*st, 1500, &count, bsp.data(), 4, cp.data(), &mt, &mn, &mx, &rb, &status);
+    const Output afterBezier = listv(*st, line, 2.5);
+
+    for (const Output *o : {&afterLonger, &afterBezier}) {
+        ASSERT_EQ(o->n, fresh.n);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(fresh.n); ++i) {
+            EXPECT_EQ(o->x[i], fresh.x[i]) << i;
+            EXPECT_EQ(o->y[i], fresh.y[i]) << i;
+        }
+    }
+}
+
+// Factors outside 0.1 .. 10 act as 1; the bounds themselves are used.
+TEST_F(BendAdjusted, FactorOutsideItsRangeActsAsOne)
+{
+    Line zigzag;
+    for (int i = 0; i < 30; ++i) zigzag.push_back(PtXY{i * 1.0, (i % 3) * 0.4});
+    const Output one = listv(*st, zigzag, 0.9, 1.0);
+    for (double f : {0.05, 20.0, -3.0}) {
+        const Output o = listv(*st, zigzag, 0.9, f);
+        ASSERT_EQ(o.n, one.n) << f;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(one.n); ++i) EXPECT_EQ(o.x[i], one.x[i]) << f;
+    }
+    for (double f : {0.1, 10.0}) {
+        const Output o = listv(*st, zigzag, 0.9, f);
+        bool differs = o.n != one.n;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(std::min(o.n, one.n)); ++i) differs |= o.x[i] != one.x[i];
+        EXPECT_TRUE(differs) << "factor " << f << " is inside the range and must change the gaps";
+    }
+    // A NaN factor passes the range tests; the gain is then 0, so the points
+    // are the equally spaced ones (up to the last bits: added, not multiplied).
+    const Output nanFactor = listv(*st, zigzag, 0.9, std::numeric_limits<double>::quiet_NaN());
+    const Output plain = listc(zigzag, 0.9);
+    ASSERT_EQ(nanFactor.n, plain.n);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(plain.n); ++i) {
+        EXPECT_NEAR(nanFactor.x[i], plain.x[i], 1e-9);
+        EXPECT_NEAR(nanFactor.y[i], plain.y[i], 1e-9);
+    }
+}
+
+// side 0 stores every turn with the opposite sign; any other side acts as 1.
+TEST_F(BendAdjusted, SideFlipsTheTurnsSign)
+{
+    const Line line{{0, 0}, {3, 4}, {6, 8}, {9, 12}};
+    listv(*st, line, 2.5, 1, 1);
+    const double one = st->TurnAngBuf[4];
+    const Output seven = listv(*st, line, 2.5, 1, 7);
+    EXPECT_EQ(st->TurnAngBuf[4], one);
+    const Output sideOne = listv(*st, line, 2.5, 1, 1);
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(seven.x[i], sideOne.x[i]);
+    listv(*st, line, 2.5, 1, 0);
+    EXPECT_EQ(st->TurnAngBuf[4], -one);
+}
+
+struct AdjustCase {
+    const char *what;
+    double turnBefore, turnBeyond, factor;
+    double expectedSpacings;  // adjustment as a multiple of the spacing
+};
+
+void PrintTo(const AdjustCase &c, std::ostream *os) { *os << c.what; }
+
+const AdjustCase kAdjustments[] = {
+    {"a turn of 4 lengthens the gap by 0.2 spacing", 4, 0, 1, 0.2},
+    {"a turn of 7 is clamped to 0.3 spacing", 7, 0, 1, 0.3},
+    {"a turn of -10 is clamped to -0.3 spacing", -10, 0, 1, -0.3},
+    {"factor 2 halves the adjustment", 4, 0, 2, 0.1},
+    {"a larger turn of the same sign beyond wins", 0.5, 3, 1, 0.15},
+    {"a turn of 0 before is never replaced", 0, 30, 1, 0},
+    {"equal in whole degrees: the turn before stays", -2.7, -2.2, 1, -0.135},
+    {"larger in whole degrees beyond, same sign", -2.2, -3.5, 1, -0.175},
+    {"opposite signs: the turn before stays", 5, -40, 1, 0.25},
+};
+
+class BendAdjustment : public ::testing::TestWithParam<AdjustCase> {};
+
+TEST_P(BendAdjustment, FollowsTheLookupRule)
+{
+    const AdjustCase &c = GetParam();
+    const double spacing = 10;
+    const double h = spacing / (20 * c.factor);
+    EXPECT_NEAR(glyphline::bendAdjustment(h, c.turnBefore, c.turnBeyond, spacing), c.expectedSpacings * spacing,
+                1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedValues, BendAdjustment, ::testing::ValuesIn(kAdjustments));
+
+TEST_F(BendAdjusted, CapInTheSecondPass)
+{
+    const Output o = listv(*st, {{0, 0}, {30000, 0}}, 1);
+    EXPECT_EQ(o.n, 20001);
+    EXPECT_NE(o.x[19999], kUnwritten);
+}
+
+// Hostile arguments: nothing outside output slots 0..19999 and buffer slots
+// 3..20001 is written (the counters after the buffer stay), and every call
+// ends.
+TEST_F(BendAdjusted, HostileInputStaysInsideItsMemory)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Line lines[] = {
+        {{0, 0}, {3, 4}, {3, 4}, {9, 0}},
+        {{nan, 0}, {1, 1}, {2, 0}},
+        {{0, 0}, {inf, 1}, {2, 0}},
+        {{0, 0}, {1e300, -1e300}, {-1e300, 1e300}},
+        {{0, 0}, {0, 0}, {0, 0}},
+    };
+    const double spacings[] = {0.0, -1.0, 1e-300, nan, inf, -inf, 0.37};
+    const double factors[] = {1.0, nan, 0.1, 10.0, -inf};
+    for (const Line &line : lines)
+        for (double spacing : spacings)
+            for (double factor : factors) {
+                st->ContVertexCount = 11;
+                st->cpinit = 12;
+                st->TurnAngBuf[0] = st->TurnAngBuf[1] = st->TurnAngBuf[2] = 99;
+                const Output o = listv(*st, line, spacing, factor, 1);
+                ASSERT_GE(o.n, 1);
+                ASSERT_LE(o.n, 20001);
+                ASSERT_EQ(st->ContVertexCount, 11);
+                ASSERT_EQ(st->cpinit, 12);
+                ASSERT_EQ(st->TurnAngBuf[2], 99.0);
+                const Output c = listc(line, spacing);
+                ASSERT_LE(c.n, 20001);
+            }
+}
+
+// Random bendy lines: consecutive placed points are 0.7 to 1.3 spacings
+// apart along the line, and the export agrees with the library function.
+TEST_F(BendAdjusted, GapsStayWithinThirtyPercent)
+{
+    std::mt19937_64 rng(8);
+    std::uniform_real_distribution<double> d(-3, 3);
+    Line line{{0, 0}};
+    for (int i = 0; i < 400; ++i) line.push_back(PtXY{line.back().x + d(rng), line.back().y + d(rng)});
+    std::vector<double> along{0};
+    for (std::size_t i = 1; i < line.size(); ++i)
+        along.push_back(along.back() + std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y));
+
+    const double spacing = 1.3;
+    const Output o = listv(*st, line, spacing, 0.5, 1);
+    Output e;
+    ::BuildEqPtListv(line.data(), static_cast<std::int32_t>(line.size()), e.x.data(), e.y.data(), spacing, &e.n, 0.5, 1);
+    ASSERT_EQ(e.n, o.n);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(o.n); ++i) ASSERT_EQ(e.x[i], o.x[i]);
+
+    // Distance along the line of each placed point, from its segment.
+    auto distanceAlong = [&](double x, double y) {
+        double best = 1e300, at = 0;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const double sx = line[i - 1].x, sy = line[i - 1].y, ex = line[i].x, ey = line[i].y;
+            const double len = std::hypot(ex - sx, ey - sy);
+            if (len == 0) continue;
+            const double t = std::clamp(((x - sx) * (ex - sx) + (y - sy) * (ey - sy)) / (len * len), 0.0, 1.0);
+            const double dist = std::hypot(sx + t * (ex - sx) - x, sy + t * (ey - sy) - y);
+            if (dist < best) best = dist, at = along[i - 1] + t * len;
+        }
+        return at;
+    };
+    int adjusted = 0;
+    for (std::int32_t k = 2; k < o.n - 1; ++k) {
+        const double gap = distanceAlong(o.x[static_cast<std::size_t>(k)], o.y[static_cast<std::size_t>(k)]) -
+                           distanceAlong(o.x[static_cast<std::size_t>(k - 1)], o.y[static_cast<std::size_t>(k - 1)]);
+        ASSERT_GE(gap, 0.7 * spacing - 1e-9) << k;
+        ASSERT_LE(gap, 1.3 * spacing + 1e-9) << k;
+        adjusted += std::fabs(gap - spacing) > 1e-6;
+    }
+    EXPECT_GT(adjusted, 10) << "the bends must change some gaps";
+}
+
+}  // namespace
