@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "glyphline.h"
+
 namespace golden {
 
 enum class Cmp {
@@ -214,6 +216,115 @@ inline constexpr LineIntersCase kLineInters[] = {
      1, 1001, false, kUntouched, kUntouched},
     {"the same segment reversed: t snaps with eps1 and they touch", 0, 0, 1, 0, 1.00005, 0, 101.00005, 0, 1, 1,
      true, bits(1), bits(0)},
+};
+
+// ---- segment chaining --------------------------------------------------------
+
+struct ChainCase {
+    const char *what;
+    double scale;
+    int n;  // segments, given as entries 1 .. n
+    SegXY given[3];
+    double workFill;  // what the caller's work array holds before the call
+    SegXY expected[3];
+};
+
+inline constexpr ChainCase kSortPolys[] = {
+    {"one segment comes back unchanged", 1, 1, {{3, 4, 5, 6}}, 0, {{3, 4, 5, 6}}},
+    {"the first free end starts the chain; a segment is reversed to continue",
+     1, 3, {{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}}, 0, {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 3, 0}}},
+    {"a free start keeps the given direction", 1, 2, {{2, 0, 1, 0}, {1, 0, 0, 0}}, 0,
+     {{2, 0, 1, 0}, {1, 0, 0, 0}}},
+    // The gap entry keeps work's (0, 0) end, from which the chain happens to
+    // go on with the segment starting there.
+    {"an isolated segment starts the chain and leaves a gap",
+     1, 3, {{9, 9, 8, 8}, {0, 0, 1, 0}, {1, 0, 2, 0}}, 0, {{9, 9, 8, 8}, {0, 0, 0, 0}, {0, 0, 1, 0}}},
+    {"ends 0.0009 apart coincide at scale 1", 1, 2, {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}, 0,
+     {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}},
+    {"the same ends do not coincide at scale 100", 100, 2, {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}, 5,
+     {{0, 0, 1, 0}, {0, 5, 5, 5}}},
+    {"after a gap the chain goes on from the caller's work values",
+     1, 3, {{0, 0, 1, 0}, {5, 5, 6, 6}, {2, 0, 1, 0}}, 7, {{0, 0, 1, 0}, {1, 0, 2, 0}, {0, 7, 7, 7}}},
+    {"two segments meeting at both ends are both reversed", 1, 2, {{0, 0, 1, 0}, {1, 0, 0, 0}}, 0,
+     {{1, 0, 0, 0}, {0, 0, 1, 0}}},
+};
+
+// ---- point lists ----------------------------------------------------------------
+
+struct EqListCase {
+    const char *what;
+    int nLine;  // passed as is; the line holds at least one vertex
+    PtXY line[7];
+    double spacing;
+    int count;   // *nEqPt on return
+    int stored;  // points written
+    PtXY expected[7];
+    double tol;
+};
+
+inline constexpr EqListCase kBuildEqPtListc[] = {
+    {"a point on the last vertex is left to the end step", 2, {{0, 0}, {6, 8}}, 2.5, 5, 5,
+     {{0, 0}, {1.5, 2}, {3, 4}, {4.5, 6}, {6, 8}}, 1e-12},
+    {"sharing one coordinate with the last vertex is not enough", 2, {{0, 0}, {10, 0}}, 3, 5, 5,
+     {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {10, 0}}, 1e-12},
+    {"points carry on across a vertex", 3, {{0, 0}, {3, 4}, {3, 10}}, 2, 7, 7,
+     {{0, 0}, {1.2, 1.6}, {2.4, 3.2}, {3, 5}, {3, 7}, {3, 9}, {3, 10}}, 1e-12},
+    {"repeated vertices change nothing", 7, {{0, 0}, {0, 0}, {3, 4}, {3, 4}, {3, 4}, {3, 10}, {3, 10}}, 2, 7, 7,
+     {{0, 0}, {1.2, 1.6}, {2.4, 3.2}, {3, 5}, {3, 7}, {3, 9}, {3, 10}}, 1e-12},
+    {"a line shorter than the spacing gives its ends", 2, {{0, 0}, {1, 1}}, 5, 2, 2, {{0, 0}, {1, 1}}, 0},
+    {"one vertex", 1, {{4, 5}}, 1, 1, 1, {{4, 5}}, 0},
+    {"no vertices: slot 0 from the line, count 2", 0, {{4, 5}}, 1, 2, 1, {{4, 5}}, 0},
+};
+
+struct BendListCase {
+    const char *what;
+    int nLine;
+    PtXY line[4];
+    double spacing, factor;
+    std::int32_t side;
+    int count;
+    PtXY expected[9];
+    double tol;
+};
+
+inline constexpr BendListCase kBuildEqPtListv[] = {
+    {"a straight segment has no turns: the equally spaced points", 2, {{0, 0}, {6, 8}}, 2.5, 1, 1, 5,
+     {{0, 0}, {1.5, 2}, {3, 4}, {4.5, 6}, {6, 8}}, 1e-12},
+    // First-pass points on the inner vertices record turns of 53 degrees;
+    // every adjustment fed by them is clamped to -0.3 spacing. Beyond the
+    // last first-pass point no turn of this call is found: plain spacing.
+    {"points on inner vertices narrow the gaps", 4, {{0, 0}, {3, 4}, {6, 8}, {9, 12}}, 2.5, 1, 1, 9,
+     {{0, 0}, {1.5, 2}, {2.55, 3.4}, {3.6, 4.8}, {4.65, 6.2}, {5.7, 7.6}, {6.75, 9}, {8.25, 11}, {9, 12}}, 5e-10},
+    {"factor out of range and side 7 act as 1 and 1", 4, {{0, 0}, {3, 4}, {6, 8}, {9, 12}}, 2.5, 20, 7, 9,
+     {{0, 0}, {1.5, 2}, {2.55, 3.4}, {3.6, 4.8}, {4.65, 6.2}, {5.7, 7.6}, {6.75, 9}, {8.25, 11}, {9, 12}}, 5e-10},
+};
+
+// ---- Bezier sampling ----------------------------------------------------------------
+
+struct BezierCase {
+    const char *what;
+    std::int32_t wpt;
+    std::int32_t ncp;
+    PtXY cp[4];
+    int count;  // *bspsz after the call, from 0
+    PtXY expected[11];
+    double tol;
+    double maxTurn, minDir, maxDir, runBend;  // seeds 1000 / -1000 for the directions
+    double statTol;
+};
+
+inline constexpr BezierCase kDoBezier[] = {
+    {"quadratic arch: one turn", 2, 3, {{0, 0}, {1, 1}, {2, 0}}, 3, {{0, 0}, {1, 0.5}, {2, 0}}, 0,
+     53.130102, 63.434949, 116.565051, 53.130102, 5e-7},
+    {"cubic: one run of three turns", 4, 4, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}, 5,
+     {{0, 0}, {0.625, 2.25}, {2, 3}, {3.375, 2.25}, {4, 0}}, 1e-12, 57.220919, 15.524111, 164.475889, 49.650593,
+     5e-7},
+    {"nine steps stop short: the end test adds the last control point", 9, 2, {{0, 0}, {9, 0}}, 10,
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8.000000000000002, 0}, {9, 0}}, 1e-12, 0, 90,
+     90, 0, 0},
+    {"ten steps end a hair short of the last point: no end point", 10, 2, {{0, 0}, {10, 0}}, 11,
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {9.999999999999998, 0}}, 1e-12, 0,
+     90, 90, 0, 0},
 };
 
 }  // namespace golden

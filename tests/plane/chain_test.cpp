@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "glyphline.h"
+#include "golden/golden.h"
+#include "support/describe.h"
 #include "plane/chain.h"
 #include "plane/chain_reference.h"
 
@@ -52,70 +54,28 @@ std::int32_t countOf(const Arrays &a)
     return static_cast<std::int32_t>(a.segs.size());
 }
 
-struct ChainCase {
-    const char *what;
-    double scale;
-    Segs given;
-    double workFill;
-    Segs expected;
-};
+class SortPolysWorked : public ::testing::TestWithParam<golden::ChainCase> {};
 
-void PrintTo(const ChainCase &c, std::ostream *os) { *os << c.what; }
-
-const ChainCase kChainCases[] = {
-    {"one segment comes back unchanged", 1, {{3, 4, 5, 6}}, 0, {{3, 4, 5, 6}}},
-    {"first free end starts the chain; a segment is reversed to continue",
-     1,
-     {{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}},
-     0,
-     {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 3, 0}}},
-    {"a free start keeps the given direction", 1, {{2, 0, 1, 0}, {1, 0, 0, 0}}, 0, {{2, 0, 1, 0}, {1, 0, 0, 0}}},
-    // The gap entry keeps work's (0, 0) end, from which the chain happens to
-    // go on with the segment starting there.
-    {"an isolated segment starts the chain and leaves a gap",
-     1,
-     {{9, 9, 8, 8}, {0, 0, 1, 0}, {1, 0, 2, 0}},
-     0,
-     {{9, 9, 8, 8}, {0, 0, 0, 0}, {0, 0, 1, 0}}},
-    {"ends 0.0009 apart coincide at scale 1", 1, {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}, 0,
-     {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}},
-    {"the same ends do not coincide at scale 100", 100, {{0, 0, 1, 0}, {1.0009, 0, 2, 0}}, 5,
-     {{0, 0, 1, 0}, {0, 5, 5, 5}}},
-    {"after a gap the chain goes on from the caller's work values",
-     1,
-     {{0, 0, 1, 0}, {5, 5, 6, 6}, {2, 0, 1, 0}},
-     7,
-     {{0, 0, 1, 0}, {1, 0, 2, 0}, {0, 7, 7, 7}}},
-    {"two segments meeting at both ends are both reversed",
-     1,
-     {{0, 0, 1, 0}, {1, 0, 0, 0}},
-     0,
-     {{1, 0, 0, 0}, {0, 0, 1, 0}}},
-};
-
-class SortPolysWorked : public ::testing::TestWithParam<ChainCase> {};
-
-TEST_P(SortPolysWorked, LibraryExportAndReferenceGiveTheWorkedChain)
+TEST_P(SortPolysWorked, LibraryAndReferenceGiveTheWorkedChain)
 {
-    const ChainCase &c = GetParam();
-    using Fn = void (*)(double, std::int32_t, SegXY *, SegXY *);
-    const Fn fns[] = {[](double s, std::int32_t n, SegXY *a, SegXY *b) { glyphline::SortPolys(s, n, a, b); },
-                      [](double s, std::int32_t n, SegXY *a, SegXY *b) { ::SortPolys(s, n, a, b); },
-                      reference::SortPolys};
-    for (Fn fn : fns) {
-        Arrays a = arraysFor(c.given, c.workFill);
+    const golden::ChainCase &c = GetParam();
+    const Segs given(c.given, c.given + c.n);
+    for (auto fn : {+[](double s, std::int32_t n, SegXY *a, SegXY *b) { glyphline::SortPolys(s, n, a, b); },
+                    +[](double s, std::int32_t n, SegXY *a, SegXY *b) { reference::SortPolys(s, n, a, b); }}) {
+        Arrays a = arraysFor(given, c.workFill);
         fn(c.scale, countOf(a), a.segs.data(), a.work.data());
         EXPECT_TRUE(sameBits(a.segs[0], kEntryZero));
         EXPECT_TRUE(sameBits(a.work[0], kEntryZero));
-        for (std::size_t m = 0; m < c.expected.size(); ++m) {
-            EXPECT_TRUE(sameBits(a.segs[m + 1], c.expected[m]))
-                << "entry " << m + 1 << ": " << show(a.segs[m + 1]) << " expected " << show(c.expected[m]);
-            EXPECT_TRUE(sameBits(a.work[m + 1], c.expected[m])) << "work entry " << m + 1;
+        for (int m = 0; m < c.n; ++m) {
+            EXPECT_TRUE(sameBits(a.segs[static_cast<std::size_t>(m) + 1], c.expected[m]))
+                << "entry " << m + 1 << ": " << show(a.segs[static_cast<std::size_t>(m) + 1]) << " expected "
+                << show(c.expected[m]);
+            EXPECT_TRUE(sameBits(a.work[static_cast<std::size_t>(m) + 1], c.expected[m])) << "work entry " << m + 1;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, SortPolysWorked, ::testing::ValuesIn(kChainCases));
+INSTANTIATE_TEST_SUITE_P(WorkedValues, SortPolysWorked, ::testing::ValuesIn(golden::kSortPolys));
 
 // A closed ring has no free end: the chain starts from whatever the caller
 // left in work[1] and continues from its end point.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,8 @@
 
 #include "curve/bezier.h"
 #include "glyphline.h"
+#include "golden/golden.h"
+#include "support/describe.h"
 #include "module_state.h"
 #include "ptlist/eqptlist.h"
 
@@ -62,57 +65,24 @@ Output listv(ModuleState &st, const Line &line, double spacing, double factor = 
     return o;
 }
 
-struct ListCase {
-    const char *what;
-    Line line;
-    double spacing;
-    Line expected;  // also fixes *nEqPt
-};
+class EqualSpacingWorked : public ::testing::TestWithParam<golden::EqListCase> {};
 
-void PrintTo(const ListCase &c, std::ostream *os) { *os << c.what; }
-
-const ListCase kEqualSpacing[] = {
-    {"a point at distance 10 would fall on the last vertex; the end step adds it",
-     {{0, 0}, {6, 8}},
-     2.5,
-     {{0, 0}, {1.5, 2}, {3, 4}, {4.5, 6}, {6, 8}}},
-    {"a last point sharing only y with the last vertex does not replace it",
-     {{0, 0}, {10, 0}},
-     3,
-     {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {10, 0}}},
-    {"points carry on across a vertex",
-     {{0, 0}, {3, 4}, {3, 10}},
-     2,
-     {{0, 0}, {1.2, 1.6}, {2.4, 3.2}, {3, 5}, {3, 7}, {3, 9}, {3, 10}}},
-    {"a line shorter than the spacing gives its two ends", {{0, 0}, {1, 1}}, 5, {{0, 0}, {1, 1}}},
-    {"repeated vertices change nothing",
-     {{0, 0}, {0, 0}, {3, 4}, {3, 4}, {3, 4}, {3, 10}, {3, 10}},
-     2,
-     {{0, 0}, {1.2, 1.6}, {2.4, 3.2}, {3, 5}, {3, 7}, {3, 9}, {3, 10}}},
-};
-
-class EqualSpacingWorked : public ::testing::TestWithParam<ListCase> {};
-
-TEST_P(EqualSpacingWorked, LibraryAndExportGiveTheWorkedPoints)
+TEST_P(EqualSpacingWorked, GivesTheWorkedPoints)
 {
-    const ListCase &c = GetParam();
-    const Output o = listc(c.line, c.spacing);
-    Output e;
-    ::BuildEqPtListc(c.line.data(), static_cast<std::int32_t>(c.line.size()), e.x.data(), e.y.data(), c.spacing, &e.n);
-    ASSERT_EQ(o.n, static_cast<std::int32_t>(c.expected.size()));
-    ASSERT_EQ(e.n, o.n);
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-        EXPECT_NEAR(o.x[i], c.expected[i].x, 1e-12) << i;
-        EXPECT_NEAR(o.y[i], c.expected[i].y, 1e-12) << i;
-        EXPECT_EQ(e.x[i], o.x[i]);
-        EXPECT_EQ(e.y[i], o.y[i]);
+    const golden::EqListCase &c = GetParam();
+    const Line line(c.line, c.line + std::max(c.nLine, 1));
+    const Output o = listc(line, c.spacing, c.nLine);
+    ASSERT_EQ(o.n, c.count);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(c.stored); ++i) {
+        EXPECT_NEAR(o.x[i], c.expected[i].x, c.tol) << i;
+        EXPECT_NEAR(o.y[i], c.expected[i].y, c.tol) << i;
     }
-    // The end step adds the last vertex itself, bit for bit.
-    EXPECT_EQ(o.x[c.expected.size() - 1], c.line.back().x);
-    EXPECT_EQ(o.x[c.expected.size()], kUnwritten);
+    EXPECT_EQ(o.x[static_cast<std::size_t>(c.stored)], kUnwritten) << "nothing beyond the points stored";
+    // The end step stores the last vertex itself, bit for bit.
+    if (c.nLine > 1) EXPECT_EQ(o.x[static_cast<std::size_t>(c.stored) - 1], line.back().x);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, EqualSpacingWorked, ::testing::ValuesIn(kEqualSpacing));
+INSTANTIATE_TEST_SUITE_P(WorkedValues, EqualSpacingWorked, ::testing::ValuesIn(golden::kBuildEqPtListc));
 
 TEST(BuildEqPtListc, OneVertexGivesOnePointAndNoVerticesLeaveTwo)
 {

@@ -25,6 +25,10 @@ GOLDEN_PRINTS_AS_WHAT(SegLenCase)
 GOLDEN_PRINTS_AS_WHAT(BearingCase)
 GOLDEN_PRINTS_AS_WHAT(DestinationCase)
 GOLDEN_PRINTS_AS_WHAT(LineIntersCase)
+GOLDEN_PRINTS_AS_WHAT(ChainCase)
+GOLDEN_PRINTS_AS_WHAT(EqListCase)
+GOLDEN_PRINTS_AS_WHAT(BendListCase)
+GOLDEN_PRINTS_AS_WHAT(BezierCase)
 }  // namespace golden
 
 #define EXPECT_GOLDEN(got, expect) EXPECT_TRUE(golden::matches((got), (expect))) << describe((got), (expect))
