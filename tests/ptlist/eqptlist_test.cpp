@@ -79,7 +79,9 @@ TEST_P(EqualSpacingWorked, GivesTheWorkedPoints)
     }
     EXPECT_EQ(o.x[static_cast<std::size_t>(c.stored)], kUnwritten) << "nothing beyond the points stored";
     // The end step stores the last vertex itself, bit for bit.
-    if (c.nLine > 1) EXPECT_EQ(o.x[static_cast<std::size_t>(c.stored) - 1], line.back().x);
+    if (c.nLine > 1) {
+        EXPECT_EQ(o.x[static_cast<std::size_t>(c.stored) - 1], line.back().x);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, EqualSpacingWorked, ::testing::ValuesIn(golden::kBuildEqPtListc));
