@@ -5,7 +5,10 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     libgtest-dev libbenchmark-dev
-    g++-mingw-w64-i686 binutils-mingw-w64-i686
+    g++-mingw-w64-i686 binutils-mingw-w64-i686      # win32: the DLL
+    g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64  # win64: DLL and Windows host
+    wine64                                          # runs the Windows host
+    g++-multilib qemu-user                          # i386: 32-bit stdcall host
 )
 
 missing=()
@@ -19,4 +22,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq "${missing[@]}"

@@ -29,7 +29,7 @@ struct Expect {
 
 constexpr Expect bits(double v) { return {v, Cmp::Bits, 0}; }
 constexpr Expect equal(double v) { return {v, Cmp::Equal, 0}; }
-constexpr Expect near(double v, double tol) { return {v, Cmp::Near, tol}; }
+constexpr Expect approx(double v, double tol) { return {v, Cmp::Near, tol}; }
 
 inline bool matches(double got, const Expect &e)
 {
@@ -65,16 +65,16 @@ inline constexpr AngleCase kGetang[] = {
     {"zero vector reads as east", 0, 0, bits(90)},
     {"negative zero dx counts as zero", -0.0, 1, bits(0)},
     {"negative zero dy counts as zero", 1, -0.0, bits(90)},
-    {"north-east is not 45 because of the degree factor", 1, 1, near(45.00000000015, 5e-12)},
-    {"north-west", -1, 1, near(315.0000000004, 5e-11)},
-    {"south-west", -1, -1, near(224.9999999996, 5e-11)},
-    {"south-east", 1, -1, near(134.9999999999, 5e-11)},
-    {"3-4-5 triangle", 3, 4, near(36.8698976460, 5e-11)},
+    {"north-east is not 45 because of the degree factor", 1, 1, approx(45.00000000015, 5e-12)},
+    {"north-west", -1, 1, approx(315.0000000004, 5e-11)},
+    {"south-west", -1, -1, approx(224.9999999996, 5e-11)},
+    {"south-east", 1, -1, approx(134.9999999999, 5e-11)},
+    {"3-4-5 triangle", 3, 4, approx(36.8698976460, 5e-11)},
     {"raw bearing below 0.001 snaps to exactly 0", 0.00001, 1, bits(0)},
-    {"bearing above the snap tolerance is kept", 0.01, 1, near(0.572938697974, 5e-13)},
-    {"just below 360 is not snapped", -0.00001, 1, near(359.999427042, 5e-10)},
-    {"a hair west of north exceeds 360 and is not wrapped", -1e-12, 1, near(360.0000000002, 5e-11)},
-    {"a hair west of south stays just below 180", -1e-12, -1, near(179.9999999998, 5e-11)},
+    {"bearing above the snap tolerance is kept", 0.01, 1, approx(0.572938697974, 5e-13)},
+    {"just below 360 is not snapped", -0.00001, 1, approx(359.999427042, 5e-10)},
+    {"a hair west of north exceeds 360 and is not wrapped", -1e-12, 1, approx(360.0000000002, 5e-11)},
+    {"a hair west of south stays just below 180", -1e-12, -1, approx(179.9999999998, 5e-11)},
 };
 
 inline constexpr AngleCase kGetang1[] = {
@@ -83,12 +83,12 @@ inline constexpr AngleCase kGetang1[] = {
     {"east", 1, 0, bits(90)},
     {"west: 270 folded once", -1, 0, bits(90)},
     {"zero vector reads as east", 0, 0, bits(90)},
-    {"north-east", 1, 1, near(45.00000000015, 5e-12)},
-    {"south-west folded twice", -1, -1, near(44.99999999956, 5e-12)},
-    {"north-west", -1, 1, near(135.0000000004, 5e-11)},
-    {"just west of north", -0.00001, 1, near(179.999427042, 5e-10)},
+    {"north-east", 1, 1, approx(45.00000000015, 5e-12)},
+    {"south-west folded twice", -1, -1, approx(44.99999999956, 5e-12)},
+    {"north-west", -1, 1, approx(135.0000000004, 5e-11)},
+    {"just west of north", -0.00001, 1, approx(179.999427042, 5e-10)},
     {"a hair west of north: folded once, then snapped to 0", -1e-12, 1, bits(0)},
-    {"a hair west of south folded once", -1e-12, -1, near(179.9999999998, 5e-11)},
+    {"a hair west of south folded once", -1e-12, -1, approx(179.9999999998, 5e-11)},
 };
 
 // ---- rotation and segment length ---------------------------------------------
@@ -99,23 +99,31 @@ struct RotateCase {
     Expect outX, outY;
 };
 
+// The tiny components below are cosines taken a few 1e-12 away from their
+// zero at pi/2. How many of their digits come out depends on the platform's
+// cos: an x87-based one (Wine's C runtime, for one) is accurate only to
+// about 1e-20 there. These cases hold every platform to that absolute
+// accuracy; the unit tests hold the library, on an accurate libm, to the
+// digits shown.
+inline constexpr double kNearZeroCos = 5e-20;
+
 inline constexpr RotateCase kRotateNode[] = {
-    {"first quadrant", 1, 0, 2, 30, near(1.73205080757, 5e-12), near(1.00000000000, 5e-12)},
+    {"first quadrant", 1, 0, 2, 30, approx(1.73205080757, 5e-12), approx(1.00000000000, 5e-12)},
     {"90 degrees leaves a tiny x from the degree factor", 1, 0, 2, 90,
-     near(1.02068239345e-11, 5e-23), equal(2)},
-    {"second quadrant", 1, 0, 2, 180, equal(-2), near(1.02068239345e-11, 5e-23)},
-    {"third quadrant", 1, 0, 2, 270, near(-1.02068239345e-11, 5e-23), equal(-2)},
+     approx(1.02068239345e-11, kNearZeroCos), equal(2)},
+    {"second quadrant", 1, 0, 2, 180, equal(-2), approx(1.02068239345e-11, kNearZeroCos)},
+    {"third quadrant", 1, 0, 2, 270, approx(-1.02068239345e-11, kNearZeroCos), equal(-2)},
     {"exactly 360 is not reduced", 1, 0, 2, 360, equal(2), equal(0)},
-    {"a negative angle falls in the first row", 1, 0, 1, -100, near(-0.173648177673, 5e-13),
-     near(-0.984807753011, 5e-13)},
-    {"reduced once only", 1, 0, 1, 750, near(0.866025403784, 5e-13), near(0.500000000001, 5e-13)},
-    {"negative length reverses", 1, 0, -2, 30, near(-1.73205080757, 5e-12),
-     near(-1.00000000000, 5e-12)},
+    {"a negative angle falls in the first row", 1, 0, 1, -100, approx(-0.173648177673, 5e-13),
+     approx(-0.984807753011, 5e-13)},
+    {"reduced once only", 1, 0, 1, 750, approx(0.866025403784, 5e-13), approx(0.500000000001, 5e-13)},
+    {"negative length reverses", 1, 0, -2, 30, approx(-1.73205080757, 5e-12),
+     approx(-1.00000000000, 5e-12)},
     {"zero vector counts as east; components differ in the 12th digit", 0, 0, 5, 45,
-     near(3.53553390592, 5e-12), near(3.53553390594, 5e-12)},
-    {"north with no turn comes back with a tiny x", 0, 1, 1, 0, near(5.10341196726e-12, 5e-23),
+     approx(3.53553390592, 5e-12), approx(3.53553390594, 5e-12)},
+    {"north with no turn comes back with a tiny x", 0, 1, 1, 0, approx(5.10341196726e-12, kNearZeroCos),
      equal(1)},
-    {"clockwise turn", 0, 1, 1, -30, near(0.499999999997, 5e-13), near(0.866025403786, 5e-13)},
+    {"clockwise turn", 0, 1, 1, -30, approx(0.499999999997, 5e-13), approx(0.866025403786, 5e-13)},
 };
 
 struct SegLenCase {
@@ -139,14 +147,14 @@ struct BearingCase {
 };
 
 inline constexpr BearingCase kSphGetbrg[] = {
-    {"due east is slightly above 90", 0, 0, 1, 0, near(90.00000000000009, 1e-14)},
+    {"due east is slightly above 90", 0, 0, 1, 0, approx(90.00000000000009, 1e-14)},
     {"due north", 0, 0, 0, 1, bits(0)},
-    {"due west: -90 plus 360", 0, 0, -1, 0, near(269.9999999999999, 1e-13)},
-    {"due south", 0, 0, 0, -1, near(180, 1e-9)},
+    {"due west: -90 plus 360", 0, 0, -1, 0, approx(269.9999999999999, 1e-13)},
+    {"due south", 0, 0, 0, -1, approx(180, 1e-9)},
     {"coincident points", 10, 20, 10, 20, bits(0)},
-    {"from the north pole", 0, 90, 45, 0, near(135, 1e-9)},
-    {"from the north pole along the meridian", 0, 90, 0, 0, near(180, 1e-9)},
-    {"from the south pole", 0, -90, 30, 0, near(30, 1e-9)},
+    {"from the north pole", 0, 90, 45, 0, approx(135, 1e-9)},
+    {"from the north pole along the meridian", 0, 90, 0, 0, approx(180, 1e-9)},
+    {"from the south pole", 0, -90, 30, 0, approx(30, 1e-9)},
 };
 
 struct DestinationCase {
@@ -158,12 +166,12 @@ struct DestinationCase {
 inline constexpr double kHalfPi = 1.5707963267948966;
 
 inline constexpr DestinationCase kSphGetpt[] = {
-    {"due east lowers the westward longitude", 0, 0, 0.1, kHalfPi, near(-0.1, 1e-12),
-     near(0, 1e-12)},
-    {"due north keeps the longitude exactly", 0, 0, 0.1, 0, bits(0), near(0.1, 1e-12)},
-    {"zero distance returns the start", 0.5, 0.2, 0, 1, bits(0.5), near(0.2, 1e-12)},
-    {"longitude 4 wraps into range", 3, 0, 1, -kHalfPi, near(-2.2831853, 5e-8), near(0, 1e-12)},
-    {"longitude -4 wraps into range", -3, 0, 1, kHalfPi, near(2.2831853, 5e-8), near(0, 1e-12)},
+    {"due east lowers the westward longitude", 0, 0, 0.1, kHalfPi, approx(-0.1, 1e-12),
+     approx(0, 1e-12)},
+    {"due north keeps the longitude exactly", 0, 0, 0.1, 0, bits(0), approx(0.1, 1e-12)},
+    {"zero distance returns the start", 0.5, 0.2, 0, 1, bits(0.5), approx(0.2, 1e-12)},
+    {"longitude 4 wraps into range", 3, 0, 1, -kHalfPi, approx(-2.2831853, 5e-8), approx(0, 1e-12)},
+    {"longitude -4 wraps into range", -3, 0, 1, kHalfPi, approx(2.2831853, 5e-8), approx(0, 1e-12)},
 };
 
 // ---- line intersection -----------------------------------------------------
@@ -190,13 +198,13 @@ inline constexpr LineIntersCase kLineInters[] = {
     {"infinite lines cross beyond the segment, mode 0", 0, 0, 1, 0, 2, -1, 2, 1, 0, 1, true, bits(2), bits(0)},
     {"crossing off the first segment is still written", 0, 0, 1, 0, 2, -1, 2, 1, 1, 1000, true, bits(2), bits(0)},
     {"crossing within eps of the end snaps; the point does not", 0, 0, 1, 0, 1.00005, -1, 1.00005, 1, 1, 1, true,
-     near(1.00005, 1e-15), bits(0)},
+     approx(1.00005, 1e-15), bits(0)},
     {"parallel lines apart, mode 1", 0, 0, 1, 0, 0, 1, 1, 1, 1, 1001, false, kUntouched, kUntouched},
     {"parallel lines, mode 0: 1 with nothing written", 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, false, kUntouched, kUntouched},
-    {"nearly parallel crosses far away in mode 1", 0, 0, 1, 0, 0, 1, 1, 1.00005, 1, 1000, true, near(-20000, 1e-6),
+    {"nearly parallel crosses far away in mode 1", 0, 0, 1, 0, 0, 1, 1, 1.00005, 1, 1000, true, approx(-20000, 1e-6),
      bits(0)},
     {"nearly parallel is parallel in mode 2", 0, 0, 1, 0, 0, 1, 1, 1.00005, 2, 1001, false, kUntouched, kUntouched},
-    {"mode -1 behaves as mode 1", 0, 0, 1, 0, 0, 1, 1, 1.00005, -1, 1000, true, near(-20000, 1e-6), bits(0)},
+    {"mode -1 behaves as mode 1", 0, 0, 1, 0, 0, 1, 1, 1.00005, -1, 1000, true, approx(-20000, 1e-6), bits(0)},
     {"disjoint on one line", 0, 0, 1, 0, 2, 0, 3, 0, 1, 1001, false, kUntouched, kUntouched},
     {"touching end to end", 0, 0, 1, 0, 1, 0, 2, 0, 1, 1, true, bits(1), bits(0)},
     {"a start within eps snaps onto the first segment's end", 0, 0, 1, 0, 1.00003, 0, 2, 0, 1, 1, true, bits(1),
