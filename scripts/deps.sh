@@ -9,6 +9,7 @@ packages=(
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64  # win64: DLL and Windows host
     wine64                                          # runs the Windows host
     g++-multilib qemu-user                          # i386: 32-bit stdcall host
+    clang libclang-rt-14-dev                        # fuzz: libFuzzer and sanitizers
 )
 
 missing=()

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 
-for preset in native win32 i386 win64; do
+for preset in native sanitize fuzz win32 i386 win64; do
     echo "=== $preset ==="
     cmake --workflow --preset "$preset" --fresh
 done

@@ -18,7 +18,7 @@ constexpr std::array<double, kMaxExactFactorial + 1> makeFactorials()
     std::array<double, kMaxExactFactorial + 1> f{};
     f[0] = 1.0;
     f[1] = 1.0;
-    for (std::int32_t n = 2; n <= kMaxExactFactorial; ++n) f[n] = f[n - 1] * static_cast<double>(n);
+    for (std::size_t n = 2; n < f.size(); ++n) f[n] = f[n - 1] * static_cast<double>(n);
     return f;
 }
 

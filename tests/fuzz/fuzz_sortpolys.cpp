@@ -1,0 +1,51 @@
+// Segment chaining on segments with coincident, near-coincident and
+// non-finite ends and every kind of scale; entries 0 of both arrays lie on
+// inaccessible memory. The result must equal the full comparison's.
+#include <cstring>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "plane/chain.h"
+#include "plane/chain_reference.h"
+#include "support/guarded.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const double scale = in.ConsumeBool() ? 1.0 : fuzzinput::anyDouble(in);
+    const int n = in.ConsumeIntegralInRange<int>(0, 300);
+    // Ends drawn from a small pool, so that segments meet.
+    std::vector<PtXY> pool(static_cast<std::size_t>(in.ConsumeIntegralInRange<int>(1, 40)));
+    for (PtXY &p : pool) p = fuzzinput::anyPoint(in);
+    auto end = [&] {
+        PtXY p = pool[in.ConsumeIntegralInRange<std::size_t>(0, pool.size() - 1)];
+        if (in.ConsumeIntegralInRange<int>(0, 4) == 0) p.x += in.ConsumeFloatingPointInRange<double>(-0.002, 0.002);
+        return p;
+    };
+    std::vector<SegXY> given(static_cast<std::size_t>(n));
+    for (SegXY &s : given) {
+        const PtXY a = end(), b = end();
+        s = SegXY{a.x, a.y, b.x, b.y};
+    }
+    const double fill = fuzzinput::anyDouble(in);
+
+    // Entries 1 .. n; entry 0 sits on the guard page before them.
+    Guarded<SegXY> segs(given.size(), Guard::Before), work(given.size(), Guard::Before);
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        segs[i] = given[i];
+        work[i] = SegXY{fill, fill, fill, fill};
+    }
+    glyphline::SortPolys(scale, n + 1, segs.data() - 1, work.data() - 1);
+
+    std::vector<SegXY> refSegs(given.size() + 1), refWork(given.size() + 1, SegXY{fill, fill, fill, fill});
+    std::copy(given.begin(), given.end(), refSegs.begin() + 1);
+    reference::SortPolys(scale, n + 1, refSegs.data(), refWork.data());
+    if (n > 0 && std::memcmp(refSegs.data() + 1, segs.data(), given.size() * sizeof(SegXY)) != 0) __builtin_trap();
+    if (n > 0 && std::memcmp(refWork.data() + 1, work.data(), given.size() * sizeof(SegXY)) != 0) __builtin_trap();
+
+    // And once with the arrays' far ends guarded.
+    Guarded<SegXY> s2(given.size() + 1, Guard::After), w2(given.size() + 1, Guard::After);
+    for (std::size_t i = 0; i < given.size(); ++i) s2[i + 1] = given[i];
+    glyphline::SortPolys(scale, n + 1, s2.data(), w2.data());
+    return 0;
+}
