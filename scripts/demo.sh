@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job: builds the Linux library and the Windows DLL, then loads the
-# Linux library by file name from a small C program and prints what it computes.
+# The main job: builds the Linux library with its command-line tool and the
+# Windows DLL, loads the Linux library by file name from a small C program,
+# and runs the tool's demo over the example contour lines, writing pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,5 +15,8 @@ cmake --build --preset win32
 echo
 echo "Linux library : build/native/libglyphline.so"
 echo "Windows DLL   : build/win32/glyphline.dll"
+echo "Tool          : build/native/tools/glyphline"
 echo
 build/native/load_by_name "$PWD/build/native/libglyphline.so"
+echo
+examples/demo.sh build/native/tools/glyphline "$PWD/build/demo"
