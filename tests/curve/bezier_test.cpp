@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -46,6 +47,13 @@ struct Sampling {
 bool sameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// For results that may be NaN: which NaN comes out of a sum (its sign and
+// payload) depends on how the compiler ordered the operands.
+bool sameValue(double a, double b)
+{
+    return sameBits(a, b) || (std::isnan(a) && std::isnan(b));
 }
 
 void expectIdentical(const Sampling &a, const Sampling &b, const char *what)
@@ -296,8 +304,8 @@ TEST(DoBezier, NonFiniteControlPointsMatchTheStepByStepOne)
         b.literal(12, cp);
         EXPECT_EQ(a.bspsz, b.bspsz);
         for (int i = 0; i < a.bspsz + 1; ++i) {
-            EXPECT_TRUE(sameBits(a.bsp[static_cast<std::size_t>(i)].x, b.bsp[static_cast<std::size_t>(i)].x));
-            EXPECT_TRUE(sameBits(a.bsp[static_cast<std::size_t>(i)].y, b.bsp[static_cast<std::size_t>(i)].y));
+            EXPECT_TRUE(sameValue(a.bsp[static_cast<std::size_t>(i)].x, b.bsp[static_cast<std::size_t>(i)].x));
+            EXPECT_TRUE(sameValue(a.bsp[static_cast<std::size_t>(i)].y, b.bsp[static_cast<std::size_t>(i)].y));
         }
     }
 }

@@ -90,9 +90,12 @@ void bezierStep(FuzzedDataProvider &in, glyphline::ModuleState &st)
     reference::doBezier(*refState, wpt, &refCount, refBsp.data(), ncp, cp.data(), &refStats[0], &refStats[2],
                         &refStats[3], &refStats[1], &refStatus);
     if (count[0] != refCount || status[0] != refStatus) __builtin_trap();
-    if (std::memcmp(refBsp.data(), bsp.data(), room * sizeof(PtXY)) != 0) __builtin_trap();
-    if (std::memcmp(refStats, &stats[0], sizeof refStats) != 0) __builtin_trap();
-    if (std::memcmp(refState.get(), &st, sizeof st) != 0) __builtin_trap();
+    if (!fuzzinput::samePoints(refBsp.data(), bsp.data(), room)) __builtin_trap();
+    for (int i = 0; i < 4; ++i)
+        if (!fuzzinput::sameValue(refStats[i], stats[static_cast<std::size_t>(i)])) __builtin_trap();
+    for (int i = 0; i < glyphline::kTurnAngSlots; ++i)
+        if (!fuzzinput::sameValue(refState->TurnAngBuf[i], st.TurnAngBuf[i])) __builtin_trap();
+    if (refState->cpinit != st.cpinit || refState->ContVertexCount != st.ContVertexCount) __builtin_trap();
 }
 
 }  // namespace

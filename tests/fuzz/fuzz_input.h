@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "glyphline.h"
@@ -67,6 +68,21 @@ inline std::int32_t anyInt(FuzzedDataProvider &in, std::int32_t lo, std::int32_t
     static const std::int32_t kSpecial[] = {0, 1, -1, 2, -2, 100, INT_MIN, INT_MAX, INT_MIN + 1, INT_MAX - 1};
     if (in.ConsumeBool()) return kSpecial[in.ConsumeIntegralInRange<std::size_t>(0, 9)];
     return in.ConsumeIntegralInRange<std::int32_t>(lo, hi);
+}
+
+// Equal bit for bit, or both NaN: which NaN an operation hands on (its sign
+// and payload) depends on the order in which the compiler puts the operands
+// of a commutative operation, which the language leaves open.
+inline bool sameValue(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+inline bool samePoints(const PtXY *a, const PtXY *b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (!sameValue(a[i].x, b[i].x) || !sameValue(a[i].y, b[i].y)) return false;
+    return true;
 }
 
 inline PtXY anyPoint(FuzzedDataProvider &in)
