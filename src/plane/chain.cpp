@@ -66,10 +66,15 @@ private:
 // the grid's own memory.
 class EndpointGrid {
 public:
+    // One end point, with the segment's other end, so that a lookup never
+    // needs to read the segment array.
     struct Entry {
-        double x, y;
+        double x, y;        // this end
+        double ox, oy;      // the other end
         std::uint32_t seg;  // segment number
         std::uint32_t end;  // 0 = start, 1 = end
+
+        SegXY segment() const { return end == 0 ? SegXY{x, y, ox, oy} : SegXY{ox, oy, x, y}; }
     };
 
     bool build(Scratch &scratch, const SegXY *segs, std::int32_t count, double tol)
@@ -142,6 +147,15 @@ public:
             }
     }
 
+    // Calls visit(entry) for every entry, in the grid's memory order (so
+    // that lookups around each one stay close in memory).
+    template <class Visit>
+    void forEach(Visit visit)
+    {
+        for (std::size_t b = 0; b <= mask_; ++b)
+            for (std::size_t e = range_[b].begin; e < range_[b].end; ++e) visit(entries_[e]);
+    }
+
 private:
     struct Range {
         std::size_t begin, end;  // entries of one bucket
@@ -155,8 +169,8 @@ private:
     static Entry entryOf(const SegXY *segs, std::int32_t k, std::uint32_t end)
     {
         const SegXY &s = segs[k];
-        return end == 0 ? Entry{s.x1, s.y1, static_cast<std::uint32_t>(k), 0}
-                        : Entry{s.x2, s.y2, static_cast<std::uint32_t>(k), 1};
+        return end == 0 ? Entry{s.x1, s.y1, s.x2, s.y2, static_cast<std::uint32_t>(k), 0}
+                        : Entry{s.x2, s.y2, s.x1, s.y1, static_cast<std::uint32_t>(k), 1};
     }
 
     std::size_t bucketOfPoint(double x, double y) const
@@ -203,7 +217,7 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
 
     Scratch scratch(alloc);
     // One flag per entry, 0 = not yet placed. Without it nothing is written.
-    std::int32_t *placed = scratch.get<std::int32_t>(static_cast<std::size_t>(count) + 1);
+    std::uint8_t *placed = scratch.get<std::uint8_t>(static_cast<std::size_t>(count) + 1);
     if (!placed) return;
 
     // Without the grid (data it cannot represent, a tolerance that is not a
@@ -211,11 +225,42 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     // candidate, which is the full comparison the chain is defined by.
     EndpointGrid grid;
     std::uint32_t *candidates = nullptr;
+    std::uint8_t *met = nullptr;
     bool indexed = grid.build(scratch, segs, count, tol);
     if (indexed) {
         candidates = scratch.get<std::uint32_t>(4 * static_cast<std::size_t>(count));
-        indexed = candidates != nullptr;
+        met = scratch.get<std::uint8_t>(static_cast<std::size_t>(count) + 1);
+        indexed = candidates && met;
     }
+
+    // What meets each segment's ends, found in one pass in the grid's memory
+    // order rather than by lookups in segment order, which land all over it.
+    enum : std::uint8_t {
+        kStartMet = 1,    // another segment meets the start
+        kEndMet = 2,      // another segment meets the end
+        kEndMetOnly = 4,  // ... and one of those does not also meet the start
+    };
+    // The pass costs a lookup per end point, so the first few segments are
+    // tried directly: ordinary data (many lines) has a free end among them.
+    constexpr std::int32_t kTriedDirectly = 64;
+    bool metKnown = false;
+    auto findWhatMeetsEachEnd = [&] {
+        metKnown = true;
+        grid.forEach([&](const EndpointGrid::Entry &e) {
+            grid.around(e.x, e.y, [&](const EndpointGrid::Entry &p) {
+                if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol)) return true;
+                if (e.end == 0) {
+                    met[e.seg] |= kStartMet;
+                } else {
+                    met[e.seg] |= kEndMet;
+                    // e.ox, e.oy is this segment's start; p.x/p.ox are the other's ends.
+                    if (!coincide(e.ox, e.oy, p.x, p.y, tol) && !coincide(e.ox, e.oy, p.ox, p.oy, tol))
+                        met[e.seg] |= kEndMetOnly;
+                }
+                return true;
+            });
+        });
+    };
 
     // ---- start segment: the lowest-numbered segment with a free end ----
     for (std::int32_t i = 1; i < count; ++i) {
@@ -237,22 +282,41 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
                 endLink = true;
         };
 
-        if (indexed) {
-            // Segments with no end near either end of i change nothing, so
-            // only the grid's neighbours are considered, in increasing order.
-            std::size_t n = 0;
-            auto collect = [&](const EndpointGrid::Entry &e) {
-                if (e.seg != static_cast<std::uint32_t>(i)) candidates[n++] = e.seg;
-                return true;
-            };
-            grid.around(si.x1, si.y1, collect);
-            grid.around(si.x2, si.y2, collect);
-            std::sort(candidates, candidates + n);
-            n = static_cast<std::size_t>(std::unique(candidates, candidates + n) - candidates);
-            for (std::size_t c = 0; c < n; ++c) consider(segs[candidates[c]]);
-        } else {
+        if (!indexed) {
             for (std::int32_t j = 1; j < count; ++j)
                 if (j != i) consider(segs[j]);
+        } else {
+            if (!metKnown && i > kTriedDirectly) findWhatMeetsEachEnd();
+            bool decided = false;
+            if (metKnown) {
+                // Whatever meets the start links it (the first such segment
+                // is always taken), and a segment meeting the end but not the
+                // start always gets to the end test and links the end. Only
+                // when every segment at the end also meets the start does the
+                // order of the segments decide; then it is worked out below.
+                const std::uint8_t m = met[i];
+                if (!(m & kStartMet) || !(m & kEndMet)) {
+                    startLink = (m & kStartMet) != 0;
+                    endLink = (m & kEndMet) != 0;
+                    decided = true;
+                } else if (m & kEndMetOnly) {
+                    continue;
+                }
+            }
+            if (!decided) {
+                // Segments with no end near either end of i change nothing,
+                // so only the grid's neighbours are considered, in order.
+                std::size_t n = 0;
+                auto collect = [&](const EndpointGrid::Entry &e) {
+                    if (e.seg != static_cast<std::uint32_t>(i)) candidates[n++] = e.seg;
+                    return true;
+                };
+                grid.around(si.x1, si.y1, collect);
+                grid.around(si.x2, si.y2, collect);
+                std::sort(candidates, candidates + n);
+                n = static_cast<std::size_t>(std::unique(candidates, candidates + n) - candidates);
+                for (std::size_t c = 0; c < n; ++c) consider(segs[candidates[c]]);
+            }
         }
 
         if (!startLink || !endLink) {
@@ -272,11 +336,15 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
         work[m + 1].x1 = 0;  // marks a gap when nothing connects
 
         std::int32_t best = count;
+        SegXY found{};
         if (indexed) {
             grid.around(px, py, [&](const EndpointGrid::Entry &e) {
                 const auto k = static_cast<std::int32_t>(e.seg);
                 if (placed[k]) return false;  // placed for good: drop from the grid
-                if (k < best && coincide(px, py, e.x, e.y, tol)) best = k;
+                if (k < best && coincide(px, py, e.x, e.y, tol)) {
+                    best = k;
+                    found = e.segment();
+                }
                 return true;
             });
         } else {
@@ -284,6 +352,7 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
                 if (placed[k]) continue;
                 if (coincide(px, py, segs[k].x1, segs[k].y1, tol) || coincide(px, py, segs[k].x2, segs[k].y2, tol)) {
                     best = k;
+                    found = segs[k];
                     break;
                 }
             }
@@ -291,8 +360,7 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
         if (best == count) continue;
 
         // A match at the segment's start is preferred to one at its end.
-        const SegXY &s = segs[best];
-        work[m + 1] = coincide(px, py, s.x1, s.y1, tol) ? s : reversed(s);
+        work[m + 1] = coincide(px, py, found.x1, found.y1, tol) ? found : reversed(found);
         placed[best] = 1;
     }
 

@@ -231,6 +231,42 @@ TEST(SortPolys, FastChainEqualsFullComparisonOnRandomSets)
     }
 }
 
+// Long single chains and rings, where the start segment lies far into the
+// array or does not exist: the search goes beyond its first segments and
+// decides from what meets each end. Duplicates, doubled-back segments and
+// two-segment rings make the order of the segments matter.
+TEST(SortPolys, FastChainEqualsFullComparisonOnLongChainsAndRings)
+{
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 60; ++trial) {
+        const double scale = trial % 3 == 0 ? 100.0 : 1.0;
+        const double tol = 1 / (1000 * scale);
+        const int n = 100 + static_cast<int>(unit(rng) * 900);
+        Segs segs;
+        double x = 0, y = 0;
+        for (int i = 0; i < n; ++i) {
+            const double nx = x + (unit(rng) - 0.5) * 50 * tol, ny = y + (unit(rng) - 0.5) * 50 * tol;
+            segs.push_back(SegXY{x, y, nx, ny});
+            x = nx, y = ny;
+        }
+        if (trial % 2 == 0) segs.back().x2 = 0, segs.back().y2 = 0;  // a ring
+        for (int k = 0; k < n / 20; ++k) {
+            const SegXY s = segs[static_cast<std::size_t>(unit(rng) * n)];
+            switch (k % 3) {
+            case 0: segs.push_back(s); break;                                  // a duplicate
+            case 1: segs.push_back(SegXY{s.x2, s.y2, s.x1, s.y1}); break;      // doubled back
+            default: segs.push_back(SegXY{s.x1 + 0.9 * tol, s.y1, s.x2, s.y2}); // nudged
+            }
+        }
+        for (SegXY &s : segs)
+            if (unit(rng) < 0.4) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+        std::shuffle(segs.begin(), segs.end(), rng);
+        expectSameAsReference(scale, segs, 3, static_cast<std::uint64_t>(trial));
+        if (HasFatalFailure()) return;
+    }
+}
+
 // Coordinates the grid cannot represent, tolerances that are not positive
 // finite numbers, and non-finite coordinates all give the full comparison's
 // chain.
