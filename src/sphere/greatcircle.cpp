@@ -13,6 +13,15 @@ constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530717958;
 constexpr double kRadToDeg = 57.29577951308238;
 
+// fmod(x, kTwoPi). fmod is exact, and for |x| below the divisor its result is
+// x itself (zeros keep their sign), so the call is made only when it can
+// change something: the result is the same double either way.
+double remainderTwoPi(double x)
+{
+    if (std::fabs(x) < kTwoPi) return x;
+    return std::fmod(x, kTwoPi);
+}
+
 }  // namespace
 
 double sphGetbrg(double lon1, double lat1, double lon2, double lat2)
@@ -24,12 +33,15 @@ double sphGetbrg(double lon1, double lat1, double lon2, double lat2)
     const double lam2 = ((-1 * lon2) * kPi) / 180;
     const double phi2 = (lat2 * kPi) / 180;
 
+    // Each sine and cosine is taken once and reused: the same call gives the
+    // same value, so this changes nothing in the result.
+    const double cosPhi2 = std::cos(phi2);
     const double a = std::sin(phi2) * std::cos(phi1);
-    const double b = std::cos(phi2) * std::sin(phi1);
+    const double b = cosPhi2 * std::sin(phi1);
     const double x = a - std::cos(lam1 - lam2) * b;
-    const double y = std::cos(phi2) * std::sin(lam1 - lam2);
+    const double y = cosPhi2 * std::sin(lam1 - lam2);
     const double theta = std::atan2(y, x);
-    double c = std::fmod(theta, kTwoPi) * kRadToDeg;
+    double c = remainderTwoPi(theta) * kRadToDeg;
     if (c < 0) c = c + 360;
     return c;
 }
@@ -37,17 +49,22 @@ double sphGetbrg(double lon1, double lat1, double lon2, double lat2)
 std::int32_t sphGetpt(double lon1, double lat1, double dist, double course, double *outLon,
                       double *outLat)
 {
-    const double a = std::cos(dist) * std::sin(lat1);
-    const double b = std::sin(dist) * std::cos(lat1);
+    // Each sine and cosine is taken once and reused (same value each time).
+    const double cosDist = std::cos(dist);
+    const double sinDist = std::sin(dist);
+    const double sinLat1 = std::sin(lat1);
+    const double cosLat1 = std::cos(lat1);
+    const double a = cosDist * sinLat1;
+    const double b = sinDist * cosLat1;
     const double phi = std::asin(std::cos(course) * b + a);
     *outLat = phi;
 
-    const double x = std::cos(dist) - std::sin(phi) * std::sin(lat1);
-    const double y = std::cos(lat1) * (std::sin(dist) * std::sin(course));
+    const double x = cosDist - std::sin(phi) * sinLat1;
+    const double y = cosLat1 * (sinDist * std::sin(course));
     const double delta = std::atan2(y, x);
 
     // fmod keeps the dividend's sign; lift negatives into [0, 2 pi').
-    double w = std::fmod((lon1 - delta) + kPi, kTwoPi);
+    double w = remainderTwoPi((lon1 - delta) + kPi);
     if (w < 0) w = w + kTwoPi;
     *outLon = w - kPi;
     return 1;

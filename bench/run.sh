@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the benchmark programs, runs the library beside its peers, and
+# writes the medians and ratios to bench/RESULTS.md.
+#
+#   bench/run.sh [extra Google Benchmark flags]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+cmake --preset native -DGLYPHLINE_BUILD_TESTS=OFF >/dev/null
+cmake --build --preset native --target glyphline_peers glyphline_bench
+
+out=build/native/bench/peers.json
+build/native/bench/glyphline_peers --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out" --benchmark_out_format=json "$@"
+python3 bench/report.py "$out" > bench/RESULTS.md
+echo "wrote bench/RESULTS.md"
