@@ -57,7 +57,7 @@ for (op, side, size), value in sorted(ns.items()):
     for (op2, peer, size2), pvalue in sorted(ns.items()):
         if op2 == op and size2 == size and peer != "glyphline":
             print(f"| {op} (per {unit.get(op, 'item')}) | {size or ''} | {value:.1f} | {peer} | {pvalue:.1f} | "
-                  f"{value / pvalue:.3f} |")
+                  f"{value / pvalue:.3g} |")
 
 
 def ratio(op, peer, size=0):

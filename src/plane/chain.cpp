@@ -36,13 +36,20 @@ public:
     template <class T>
     T *get(std::size_t n)
     {
+        T *typed = getUnfilled<T>(n);
+        if (typed) std::fill(typed, typed + n, T{});
+        return typed;
+    }
+
+    // The same, left as the allocator gives it, for arrays written in full.
+    template <class T>
+    T *getUnfilled(std::size_t n)
+    {
         if (used_ == kMaxBlocks || n > SIZE_MAX / sizeof(T)) return nullptr;
         void *p = alloc_.allocate(n * sizeof(T));
         if (!p) return nullptr;
         blocks_[used_++] = p;
-        T *typed = static_cast<T *>(p);
-        std::fill(typed, typed + n, T{});
-        return typed;
+        return static_cast<T *>(p);
     }
 
 private:
@@ -97,7 +104,7 @@ public:
         while (buckets < points) buckets *= 2;
         mask_ = buckets - 1;
         range_ = scratch.get<Range>(buckets + 1);
-        entries_ = scratch.get<Entry>(points + 1);
+        entries_ = scratch.getUnfilled<Entry>(points + 1);
         if (!range_ || !entries_) return false;
 
         // Counting sort by bucket; entries of a bucket keep segment order.
@@ -140,8 +147,8 @@ public:
                 if (std::find(seen, seen + nSeen, b) != seen + nSeen) continue;
                 seen[nSeen++] = b;
                 Range &r = range_[b];
-                std::size_t keep = r.begin;
-                for (std::size_t e = r.begin; e < r.end; ++e)
+                std::uint32_t keep = r.begin;
+                for (std::uint32_t e = r.begin; e < r.end; ++e)
                     if (visit(entries_[e])) entries_[keep++] = entries_[e];
                 r.end = keep;
             }
@@ -153,12 +160,14 @@ public:
     void forEach(Visit visit)
     {
         for (std::size_t b = 0; b <= mask_; ++b)
-            for (std::size_t e = range_[b].begin; e < range_[b].end; ++e) visit(entries_[e]);
+            for (std::uint32_t e = range_[b].begin; e < range_[b].end; ++e) visit(entries_[e]);
     }
 
 private:
+    // Entries of one bucket. There are fewer than 2^32 end points (two per
+    // segment, fewer than 2^31 segments), so 32 bits index them all.
     struct Range {
-        std::size_t begin, end;  // entries of one bucket
+        std::uint32_t begin, end;
     };
 
     static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
