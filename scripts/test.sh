@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 
+# Build and test on every core.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+
 for preset in native sanitize fuzz win32 i386 win64; do
     echo "=== $preset ==="
     cmake --workflow --preset "$preset" --fresh

@@ -487,12 +487,8 @@ int main(int argc, char **argv)
         ->expected(4)
         ->required();
     cDest->footer("Output: 'lon lat' of the destination in degrees, longitude east positive.");
-    for (auto *c : {cAngle, cRotate, cCourse, cDest})
-        c->add_option("-p,--precision", c == cAngle ? ang.precision : c == cRotate ? rot.precision
-                                                                     : c == cCourse ? crs.precision
-                                                                                    : dst.precision,
-                      "significant digits")
-            ->check(CLI::Range(1, 17));
+    for (auto [c, values] : {std::pair{cAngle, &ang}, {cRotate, &rot}, {cCourse, &crs}, {cDest, &dst}})
+        c->add_option("-p,--precision", values->precision, "significant digits")->check(CLI::Range(1, 17));
 
     Io conv;
     auto *cConvert = app.add_subcommand("convert", "read geometries in one format and write them in another");
