@@ -7,7 +7,7 @@ install(TARGETS glyphline EXPORT glyphlineTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES include/glyphline.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES include/glyphline.h include/glyphline.inc DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT glyphlineTargets NAMESPACE glyphline::
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/glyphline)
 
