@@ -237,7 +237,7 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     std::uint8_t *met = nullptr;
     bool indexed = grid.build(scratch, segs, count, tol);
     if (indexed) {
-        candidates = scratch.get<std::uint32_t>(4 * static_cast<std::size_t>(count));
+        candidates = scratch.getUnfilled<std::uint32_t>(4 * static_cast<std::size_t>(count));
         met = scratch.get<std::uint8_t>(static_cast<std::size_t>(count) + 1);
         indexed = candidates && met;
     }
