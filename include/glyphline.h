@@ -151,8 +151,11 @@ GLYPHLINE_API double GLYPHLINE_CALL GetSegLen(double acc, double x1, double y1, 
  *          1 / (1000 * scale); must be positive.
  *   count  segments are entries 1 .. count-1 (entry 0 is never touched).
  *   segs   in: the segments; out: the chain, entry 1 first.
- *   work   caller's scratch of count entries; out: the same chain.
- * A chain that cannot be continued shows as an entry with x1 = 0.
+ *   work   caller's scratch of count entries, a different array from segs;
+ *          out: the same chain.
+ * A chain that cannot be continued shows as an entry with x1 = 0. The call
+ * obtains working memory of about 100 bytes per segment for itself and
+ * releases it before returning; when it cannot, nothing is written.
  */
 GLYPHLINE_API void GLYPHLINE_CALL SortPolys(double scale, int32_t count, SegXY *segs, SegXY *work);
 
