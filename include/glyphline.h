@@ -154,7 +154,7 @@ GLYPHLINE_API double GLYPHLINE_CALL GetSegLen(double acc, double x1, double y1, 
  *   work   caller's scratch of count entries, a different array from segs;
  *          out: the same chain.
  * A chain that cannot be continued shows as an entry with x1 = 0. The call
- * obtains working memory of about 100 bytes per segment for itself and
+ * obtains working memory of up to about 150 bytes per segment and
  * releases it before returning; when it cannot, nothing is written.
  */
 GLYPHLINE_API void GLYPHLINE_CALL SortPolys(double scale, int32_t count, SegXY *segs, SegXY *work);
