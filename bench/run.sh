@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
-cmake --preset native -DGLYPHLINE_BUILD_TESTS=OFF >/dev/null
+cmake --preset native >/dev/null
 cmake --build --preset native --target glyphline_peers glyphline_bench
 
 out=build/native/bench/peers.json

@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 
-cmake --preset native -DGLYPHLINE_BUILD_TESTS=OFF >/dev/null
-cmake --build --preset native
-cmake --preset win32 -DGLYPHLINE_BUILD_TESTS=OFF >/dev/null
-cmake --build --preset win32
+cmake --preset native >/dev/null
+cmake --build --preset native --target glyphline glyphline_tool load_by_name
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target glyphline
 
 echo
 echo "Linux library : build/native/libglyphline.so"

@@ -59,18 +59,22 @@ private:
     int used_ = 0;
 };
 
-// A hash grid over the segments' end points, with cells twice the tolerance
-// wide. A point coinciding with P (closer than the tolerance in x and in y)
-// lies within half a cell of P on each axis, so only the cells overlapping
-// that window, usually two by two, need looking at. The window is widened by
-// a small margin for the rounding of the cell computation, which stays far
-// below it as long as coordinates are under 2^40 cells from the origin. Data
-// beyond that is not indexed at all (build() fails and the caller compares
-// every segment).
+// A grid over the segments' end points. Cells are at least twice the
+// tolerance wide, so a point coinciding with P (closer than the tolerance in
+// x and in y) lies in a cell overlapping the window of one tolerance around
+// P: at most two cells per axis. The window is widened by a small margin for
+// the rounding of the cell computation, which stays far below it as long as
+// coordinates are under 2^40 cells from the origin. Data beyond that is not
+// indexed at all (build() fails and the caller compares every segment).
+//
+// Cells are made about a quarter of a typical segment long (never less than
+// twice the tolerance), and buckets follow the cells' Morton order: the
+// chain, which walks through space from one segment to the next, then also
+// walks through the grid's memory instead of jumping about in it.
 //
 // End points with an infinite or NaN coordinate coincide with nothing, so
-// they are left out. Each entry carries its point, so a lookup reads only
-// the grid's own memory.
+// they are left out. Each entry carries both ends of its segment, so a
+// lookup reads only the grid's own memory.
 class EndpointGrid {
 public:
     // One end point, with the segment's other end, so that a lookup never
@@ -88,6 +92,9 @@ public:
     {
         cell_ = 2 * tol;
         if (!(cell_ > 0) || !std::isfinite(cell_)) return false;
+        const double typical = typicalLength(segs, count);
+        if (typical / 4 > cell_ && std::isfinite(typical)) cell_ = typical / 4;
+        reach_ = tol / cell_ + 1.0 / 256;
 
         // Every finite end point must be representable.
         std::size_t points = 0;
@@ -134,10 +141,10 @@ public:
         const double qy = y / cell_;
         // Beyond every indexed point by more than a cell: nothing to find.
         if (!(std::fabs(qx) < kIndexLimit + 2 && std::fabs(qy) < kIndexLimit + 2)) return;
-        const auto x0 = static_cast<std::int64_t>(std::floor(qx - kReach));
-        const auto x1 = static_cast<std::int64_t>(std::floor(qx + kReach));
-        const auto y0 = static_cast<std::int64_t>(std::floor(qy - kReach));
-        const auto y1 = static_cast<std::int64_t>(std::floor(qy + kReach));
+        const auto x0 = static_cast<std::int64_t>(std::floor(qx - reach_));
+        const auto x1 = static_cast<std::int64_t>(std::floor(qx + reach_));
+        const auto y0 = static_cast<std::int64_t>(std::floor(qy - reach_));
+        const auto y1 = static_cast<std::int64_t>(std::floor(qy + reach_));
         // Neighbouring cells can share a bucket; each bucket is scanned once.
         std::size_t seen[9];
         int nSeen = 0;
@@ -171,9 +178,21 @@ private:
     };
 
     static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
-    // Half a cell (the tolerance) plus a margin for rounding; under 1, so the
-    // window spans at most three cells per axis.
-    static constexpr double kReach = 0.5 + 1.0 / 256;
+
+    // The median taxicab length of up to 255 segments spread over the array.
+    static double typicalLength(const SegXY *segs, std::int32_t count)
+    {
+        double sample[255];
+        int n = 0;
+        const std::int32_t step = std::max<std::int32_t>(1, (count - 1) / 255);
+        for (std::int32_t k = 1; k < count && n < 255; k += step) {
+            const double len = std::fabs(segs[k].x2 - segs[k].x1) + std::fabs(segs[k].y2 - segs[k].y1);
+            if (len > 0 && std::isfinite(len)) sample[n++] = len;
+        }
+        if (n == 0) return 0;
+        std::nth_element(sample, sample + n / 2, sample + n);
+        return sample[n / 2];
+    }
 
     static Entry entryOf(const SegXY *segs, std::int32_t k, std::uint32_t end)
     {
@@ -188,22 +207,29 @@ private:
                       static_cast<std::int64_t>(std::floor(y / cell_)));
     }
 
-    // Cells are grouped in tiles of 4 x 4 whose buckets lie side by side, so
-    // the few cells of one lookup usually share a cache line or two; the
-    // tiles themselves are spread by a hash.
+    // Interleaves the bits of a 32-bit value with zeros.
+    static std::uint64_t spread(std::uint64_t v)
+    {
+        v &= 0xFFFFFFFFull;
+        v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+        v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+        v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+        v = (v | (v << 2)) & 0x3333333333333333ull;
+        v = (v | (v << 1)) & 0x5555555555555555ull;
+        return v;
+    }
+
+    // The cell's Morton code, cut to the table: neighbouring cells mostly get
+    // neighbouring buckets; cells far apart may share one, which costs a few
+    // more comparisons, never a wrong answer.
     std::size_t bucket(std::int64_t cx, std::int64_t cy) const
     {
-        // splitmix64's finaliser over both tile coordinates.
-        std::uint64_t h = static_cast<std::uint64_t>(cx >> 2) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<std::uint64_t>(cy >> 2) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-        h ^= h >> 31;
-        const std::uint64_t inTile = (static_cast<std::uint64_t>(cx) & 3) << 2 | (static_cast<std::uint64_t>(cy) & 3);
-        return static_cast<std::size_t>(h << 4 | inTile) & mask_;
+        const std::uint64_t m = spread(static_cast<std::uint64_t>(cx)) | spread(static_cast<std::uint64_t>(cy)) << 1;
+        return static_cast<std::size_t>(m) & mask_;
     }
 
     double cell_ = 0;
+    double reach_ = 0;  // the tolerance in cells, plus a margin for rounding
     std::size_t mask_ = 0;
     Range *range_ = nullptr;
     Entry *entries_ = nullptr;

@@ -267,6 +267,35 @@ TEST(SortPolys, FastChainEqualsFullComparisonOnLongChainsAndRings)
     }
 }
 
+// Every joint off by up to just under the tolerance in x and in y, so that
+// many coinciding ends lie on either side of a grid cell's border: the
+// lookup window must reach the neighbouring cells by the full tolerance.
+TEST(SortPolys, FastChainEqualsFullComparisonWithJointsOffByNearlyTheTolerance)
+{
+    std::mt19937_64 rng(2718);
+    std::uniform_real_distribution<double> unit(0, 1), off(-0.99, 0.99);
+    for (double scale : {1.0, 100.0, 0.001}) {
+        const double tol = 1 / (1000 * scale);
+        for (int trial = 0; trial < 4; ++trial) {
+            Segs segs;
+            double x = 0, y = 0;
+            const double step = tol * (trial % 2 == 0 ? 8 : 200);
+            for (int i = 0; i < 1500; ++i) {
+                const double nx = x + (unit(rng) - 0.5) * step, ny = y + (unit(rng) - 0.5) * step;
+                // The next segment starts near, not at, this one's end.
+                segs.push_back(SegXY{x, y, nx, ny});
+                x = nx + off(rng) * tol;
+                y = ny + off(rng) * tol;
+            }
+            for (SegXY &s : segs)
+                if (unit(rng) < 0.3) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+            std::shuffle(segs.begin(), segs.end(), rng);
+            expectSameAsReference(scale, segs, 0, static_cast<std::uint64_t>(trial));
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 // Coordinates the grid cannot represent, tolerances that are not positive
 // finite numbers, and non-finite coordinates all give the full comparison's
 // chain.
