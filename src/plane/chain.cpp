@@ -96,36 +96,48 @@ public:
         if (typical / 4 > cell_ && std::isfinite(typical)) cell_ = typical / 4;
         reach_ = tol / cell_ + 1.0 / 256;
 
-        // Every finite end point must be representable.
-        std::size_t points = 0;
-        for (std::int32_t k = 1; k < count; ++k) {
-            for (std::uint32_t end = 0; end < 2; ++end) {
-                const Entry e = entryOf(segs, k, end);
-                if (!std::isfinite(e.x) || !std::isfinite(e.y)) continue;
-                if (!(std::fabs(e.x / cell_) < kIndexLimit && std::fabs(e.y / cell_) < kIndexLimit)) return false;
-                ++points;
-            }
-        }
-
+        // A bucket for each end point, two per segment. Beyond 2^31 of them
+        // the table could not be had anyway.
+        const std::size_t ends = 2 * static_cast<std::size_t>(count - 1);
         std::size_t buckets = 16;
-        while (buckets < points) buckets *= 2;
+        while (buckets < ends) buckets *= 2;
+        if (buckets > (std::size_t{1} << 31)) return false;
         mask_ = buckets - 1;
         range_ = scratch.get<Range>(buckets + 1);
-        entries_ = scratch.getUnfilled<Entry>(points + 1);
-        if (!range_ || !entries_) return false;
+        auto *where = scratch.getUnfilled<std::uint32_t>(ends);  // each end point's bucket
+        if (!range_ || !where) return false;
 
-        // Counting sort by bucket; entries of a bucket keep segment order.
+        // Every finite end point must be representable; its bucket is found
+        // once and counted.
+        constexpr std::uint32_t kLeftOut = 0xFFFFFFFFu;
+        std::size_t points = 0;
         for (std::int32_t k = 1; k < count; ++k)
             for (std::uint32_t end = 0; end < 2; ++end) {
+                const std::size_t at = 2 * static_cast<std::size_t>(k - 1) + end;
                 const Entry e = entryOf(segs, k, end);
-                if (std::isfinite(e.x) && std::isfinite(e.y)) ++range_[bucketOfPoint(e.x, e.y) + 1].begin;
+                if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
+                    where[at] = kLeftOut;
+                    continue;
+                }
+                const double qx = e.x / cell_;
+                const double qy = e.y / cell_;
+                if (!(std::fabs(qx) < kIndexLimit && std::fabs(qy) < kIndexLimit)) return false;
+                const auto b = static_cast<std::uint32_t>(
+                    bucket(static_cast<std::int64_t>(std::floor(qx)), static_cast<std::int64_t>(std::floor(qy))));
+                where[at] = b;
+                ++range_[b + 1].begin;
+                ++points;
             }
+        entries_ = scratch.getUnfilled<Entry>(points + 1);
+        if (!entries_) return false;
+
+        // Counting sort by bucket; entries of a bucket keep segment order.
         for (std::size_t b = 0; b < buckets; ++b) range_[b + 1].begin += range_[b].begin;
         for (std::size_t b = 0; b < buckets; ++b) range_[b].end = range_[b].begin;
         for (std::int32_t k = 1; k < count; ++k)
             for (std::uint32_t end = 0; end < 2; ++end) {
-                const Entry e = entryOf(segs, k, end);
-                if (std::isfinite(e.x) && std::isfinite(e.y)) entries_[range_[bucketOfPoint(e.x, e.y)].end++] = e;
+                const std::uint32_t b = where[2 * static_cast<std::size_t>(k - 1) + end];
+                if (b != kLeftOut) entries_[range_[b].end++] = entryOf(segs, k, end);
             }
         return true;
     }
@@ -201,11 +213,6 @@ private:
                         : Entry{s.x2, s.y2, s.x1, s.y1, static_cast<std::uint32_t>(k), 1};
     }
 
-    std::size_t bucketOfPoint(double x, double y) const
-    {
-        return bucket(static_cast<std::int64_t>(std::floor(x / cell_)),
-                      static_cast<std::int64_t>(std::floor(y / cell_)));
-    }
 
     // Interleaves the bits of a 32-bit value with zeros.
     static std::uint64_t spread(std::uint64_t v)
