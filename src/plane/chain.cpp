@@ -96,12 +96,13 @@ public:
         if (typical / 4 > cell_ && std::isfinite(typical)) cell_ = typical / 4;
         reach_ = tol / cell_ + 1.0 / 256;
 
-        // A bucket for each end point, two per segment. Beyond 2^31 of them
-        // the table could not be had anyway.
+        // A bucket for each end point, two per segment. Beyond 2^30 end
+        // points (gigabytes of segments) the grid is not built: that also
+        // keeps every size below computable in a 32-bit size_t.
         const std::size_t ends = 2 * static_cast<std::size_t>(count - 1);
+        if (ends > (std::size_t{1} << 30)) return false;
         std::size_t buckets = 16;
         while (buckets < ends) buckets *= 2;
-        if (buckets > (std::size_t{1} << 31)) return false;
         mask_ = buckets - 1;
         range_ = scratch.get<Range>(buckets + 1);
         auto *where = scratch.getUnfilled<std::uint32_t>(ends);  // each end point's bucket
