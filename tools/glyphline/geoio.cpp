@@ -452,10 +452,10 @@ GeometryWriter::~GeometryWriter()
     if (!finished_) finish();
 }
 
-std::string GeometryWriter::number(double v) const
+std::string formatNumber(double v, int precision)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", precision_, v);
+    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
     return buf;
 }
 

@@ -25,6 +25,9 @@ enum class Format { Auto, Wkt, GeoJson, Csv };
 
 Format parseFormat(const std::string &name);
 
+// v with the given number of significant digits, as every output writes it.
+std::string formatNumber(double v, int precision = 12);
+
 // One input geometry: its kind as WKT names it and its lines (a point is a
 // line of one vertex). `where` says where it came from, for messages.
 struct Geometry {
@@ -58,7 +61,7 @@ public:
 
 private:
     void beginFeature();
-    std::string number(double v) const;
+    std::string number(double v) const { return formatNumber(v, precision_); }
     std::string coords(const Line &line) const;
     std::ostream &out_;
     Format format_;

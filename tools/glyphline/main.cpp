@@ -135,9 +135,7 @@ void eachLine(const Io &io, const char *command, PerLine perLine)
 
 std::string num(double v, int precision = 12)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-    return buf;
+    return formatNumber(v, precision);
 }
 
 // ---- smooth ------------------------------------------------------------------------
@@ -383,6 +381,19 @@ struct Values {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
+// A command over `count` numbers given on its command line, with its own
+// precision option.
+CLI::App *valueCommand(CLI::App &app, const char *name, const char *description, const char *group,
+                       std::size_t count, const char *names, const char *help, const char *output, Values &values)
+{
+    CLI::App *cmd = app.add_subcommand(name, description);
+    cmd->group(group);
+    cmd->add_option(names, values.v, help)->expected(static_cast<int>(count))->required();
+    cmd->add_option("-p,--precision", values.precision, "significant digits")->check(CLI::Range(1, 17));
+    cmd->footer(output);
+    return cmd;
+}
+
 }  // namespace
 }  // namespace gltool
 
@@ -455,40 +466,23 @@ int main(int argc, char **argv)
     addIo(cLength, len, false);
     cLength->footer("Output: one number per line: 100000 times its length, summed segment by segment.");
 
-    Values ang;
-    auto *cAngle = app.add_subcommand("angle", "bearing of a vector (dx, dy), and its direction folded into 0..180");
-    cAngle->group("Plane");
-    cAngle->add_option("dx dy", ang.v, "the vector: east and north components")->expected(2)->required();
-    cAngle->footer("Output: 'bearing B' (degrees clockwise from north, 0..360) and 'folded F' (0..180).");
-
-    Values rot;
-    auto *cRotate = app.add_subcommand("rotate", "turn a vector counter-clockwise and give it a length");
-    cRotate->group("Plane");
-    cRotate->add_option("x y length degrees", rot.v, "the vector, its new length, the angle to turn by")
-        ->expected(4)
-        ->required();
-    cRotate->footer("Output: the new vector 'x y'.");
-
-    Values crs;
-    auto *cCourse = app.add_subcommand("course", "initial great-circle course from one position to another");
-    cCourse->group("Sphere");
-    cCourse->add_option("lon1 lat1 lon2 lat2", crs.v, "positions in degrees, longitude east positive")
-        ->expected(4)
-        ->required();
-    cCourse->footer("Output: the course in degrees clockwise from north, 0..360.");
-
-    Values dst;
-    auto *cDest = app.add_subcommand("destination", "where a great circle leads from a position, a course and a "
-                                                    "distance");
-    cDest->group("Sphere");
-    cDest->add_option("lon lat distance course", dst.v,
-                      "start in degrees (longitude east positive), distance in degrees of arc, course in degrees "
-                      "clockwise from north")
-        ->expected(4)
-        ->required();
-    cDest->footer("Output: 'lon lat' of the destination in degrees, longitude east positive.");
-    for (auto [c, values] : {std::pair{cAngle, &ang}, {cRotate, &rot}, {cCourse, &crs}, {cDest, &dst}})
-        c->add_option("-p,--precision", values->precision, "significant digits")->check(CLI::Range(1, 17));
+    Values ang, rot, crs, dst;
+    auto *cAngle = valueCommand(app, "angle", "bearing of a vector (dx, dy), and its direction folded into 0..180",
+                                "Plane", 2, "dx dy", "the vector: east and north components",
+                                "Output: 'bearing B' (degrees clockwise from north, 0..360) and 'folded F' (0..180).",
+                                ang);
+    auto *cRotate = valueCommand(app, "rotate", "turn a vector counter-clockwise and give it a length", "Plane", 4,
+                                 "x y length degrees", "the vector, its new length, the angle to turn by",
+                                 "Output: the new vector 'x y'.", rot);
+    auto *cCourse = valueCommand(app, "course", "initial great-circle course from one position to another", "Sphere",
+                                 4, "lon1 lat1 lon2 lat2", "positions in degrees, longitude east positive",
+                                 "Output: the course in degrees clockwise from north, 0..360.", crs);
+    auto *cDest = valueCommand(app, "destination",
+                               "where a great circle leads from a position, a course and a distance", "Sphere", 4,
+                               "lon lat distance course",
+                               "start in degrees (longitude east positive), distance in degrees of arc, course in "
+                               "degrees clockwise from north",
+                               "Output: 'lon lat' of the destination in degrees, longitude east positive.", dst);
 
     Io conv;
     auto *cConvert = app.add_subcommand("convert", "read geometries in one format and write them in another");
