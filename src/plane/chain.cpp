@@ -59,6 +59,14 @@ private:
     int used_ = 0;
 };
 
+// Rounds q down to an integer. Exact for every q the grid computes with
+// (finite, under 2^41 in size), and it needs no call into the C library.
+std::int64_t floorToInt(double q)
+{
+    const auto i = static_cast<std::int64_t>(q);
+    return q < static_cast<double>(i) ? i - 1 : i;
+}
+
 // A grid over the segments' end points. Cells are at least twice the
 // tolerance wide, so a point coinciding with P (closer than the tolerance in
 // x and in y) lies in a cell overlapping the window of one tolerance around
@@ -73,19 +81,25 @@ private:
 // walks through the grid's memory instead of jumping about in it.
 //
 // End points with an infinite or NaN coordinate coincide with nothing, so
-// they are left out. Each entry carries both ends of its segment, so a
-// lookup reads only the grid's own memory.
+// they are left out. Each entry carries both ends of its segment and where
+// the entry of its other end lies, so a walk along the chain reads only the
+// grid's own memory; an entry whose window lies inside its own cell is
+// marked, and its neighbours are then simply the entries beside it.
 class EndpointGrid {
 public:
-    // One end point, with the segment's other end, so that a lookup never
-    // needs to read the segment array.
-    struct Entry {
-        double x, y;        // this end
-        double ox, oy;      // the other end
-        std::uint32_t seg;  // segment number
-        std::uint32_t end;  // 0 = start, 1 = end
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-        SegXY segment() const { return end == 0 ? SegXY{x, y, ox, oy} : SegXY{ox, oy, x, y}; }
+    struct Entry {
+        double x, y;            // this end
+        double ox, oy;          // the other end
+        std::uint32_t seg;      // segment number
+        std::uint32_t tag;      // bucket | inner << 30 | end << 31
+        std::uint32_t partner;  // position of the other end's entry, or kNone
+
+        std::uint32_t end() const { return tag >> 31; }  // 0 = start, 1 = end
+        bool inner() const { return (tag >> 30 & 1) != 0; }
+        std::uint32_t bucket() const { return tag & kBucketMask; }
+        SegXY segment() const { return end() == 0 ? SegXY{x, y, ox, oy} : SegXY{ox, oy, x, y}; }
     };
 
     bool build(Scratch &scratch, const SegXY *segs, std::int32_t count, double tol)
@@ -97,67 +111,136 @@ public:
         reach_ = tol / cell_ + 1.0 / 256;
 
         // A bucket for each end point, two per segment. Beyond 2^30 end
-        // points (gigabytes of segments) the grid is not built: that also
-        // keeps every size below computable in a 32-bit size_t.
+        // points (gigabytes of segments) the grid is not built: buckets then
+        // fit in 30 bits, and every size below is computable in a 32-bit
+        // size_t.
         const std::size_t ends = 2 * static_cast<std::size_t>(count - 1);
         if (ends > (std::size_t{1} << 30)) return false;
-        std::size_t buckets = 16;
-        while (buckets < ends) buckets *= 2;
-        mask_ = buckets - 1;
-        range_ = scratch.get<Range>(buckets + 1);
-        auto *where = scratch.getUnfilled<std::uint32_t>(ends);  // each end point's bucket
-        if (!range_ || !where) return false;
+        int bits = 4;
+        while ((std::size_t{1} << bits) < ends) ++bits;
+        buckets_ = std::size_t{1} << bits;
+        mask_ = buckets_ - 1;
+        starts_ = scratch.getUnfilled<std::uint32_t>(buckets_ + 1);
+        // Each end point's bucket and inner mark (kNone for a point left
+        // out) while the grid is built, then its position.
+        auto *where = scratch.getUnfilled<std::uint32_t>(ends);
+        if (!starts_ || !where) return false;
 
-        // Every finite end point must be representable; its bucket is found
-        // once and counted.
-        constexpr std::uint32_t kLeftOut = 0xFFFFFFFFu;
+        // Buckets are sorted in two rounds so that no round scatters over all
+        // of memory: first into groups of neighbouring buckets (a few hundred
+        // places written in order), then each group, small enough to stay in
+        // the cache, into its buckets.
+        const int groupBits = std::min(bits, kGroupBits);
+        const int lowBits = bits - groupBits;
+        std::uint32_t groupStart[(1 << kGroupBits) + 1] = {};
+
         std::size_t points = 0;
         for (std::int32_t k = 1; k < count; ++k)
             for (std::uint32_t end = 0; end < 2; ++end) {
                 const std::size_t at = 2 * static_cast<std::size_t>(k - 1) + end;
-                const Entry e = entryOf(segs, k, end);
-                if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
-                    where[at] = kLeftOut;
+                const SegXY &s = segs[k];
+                const double x = end == 0 ? s.x1 : s.x2;
+                const double y = end == 0 ? s.y1 : s.y2;
+                if (!std::isfinite(x) || !std::isfinite(y)) {
+                    where[at] = kNone;
                     continue;
                 }
-                const double qx = e.x / cell_;
-                const double qy = e.y / cell_;
+                const double qx = x / cell_;
+                const double qy = y / cell_;
                 if (!(std::fabs(qx) < kIndexLimit && std::fabs(qy) < kIndexLimit)) return false;
-                const auto b = static_cast<std::uint32_t>(
-                    bucket(static_cast<std::int64_t>(std::floor(qx)), static_cast<std::int64_t>(std::floor(qy))));
-                where[at] = b;
-                ++range_[b + 1].begin;
+                const std::int64_t cx = floorToInt(qx);
+                const std::int64_t cy = floorToInt(qy);
+                const bool inner = floorToInt(qx - reach_) == cx && floorToInt(qx + reach_) == cx &&
+                                   floorToInt(qy - reach_) == cy && floorToInt(qy + reach_) == cy;
+                const auto b = static_cast<std::uint32_t>(bucket(cx, cy));
+                where[at] = b | static_cast<std::uint32_t>(inner) << 30;
+                ++groupStart[(b >> lowBits) + 1];
                 ++points;
             }
-        entries_ = scratch.getUnfilled<Entry>(points + 1);
-        if (!entries_) return false;
+        points_ = static_cast<std::uint32_t>(points);
 
-        // Counting sort by bucket; entries of a bucket keep segment order.
-        for (std::size_t b = 0; b < buckets; ++b) range_[b + 1].begin += range_[b].begin;
-        for (std::size_t b = 0; b < buckets; ++b) range_[b].end = range_[b].begin;
-        for (std::int32_t k = 1; k < count; ++k)
-            for (std::uint32_t end = 0; end < 2; ++end) {
-                const std::uint32_t b = where[2 * static_cast<std::size_t>(k - 1) + end];
-                if (b != kLeftOut) entries_[range_[b].end++] = entryOf(segs, k, end);
+        const std::size_t groups = std::size_t{1} << groupBits;
+        std::size_t largest = 0;
+        for (std::size_t g = 0; g < groups; ++g) {
+            largest = std::max<std::size_t>(largest, groupStart[g + 1]);
+            groupStart[g + 1] += groupStart[g];
+        }
+        entries_ = scratch.getUnfilled<Entry>(points + largest);
+        if (!entries_) return false;
+        Entry *group = entries_ + points;  // one group at a time, while it is sorted
+
+        // Round one: into groups, in segment order.
+        {
+            std::uint32_t next[1 << kGroupBits];
+            std::copy(groupStart, groupStart + groups, next);
+            for (std::int32_t k = 1; k < count; ++k)
+                for (std::uint32_t end = 0; end < 2; ++end) {
+                    const std::uint32_t cellOf = where[2 * static_cast<std::size_t>(k - 1) + end];
+                    if (cellOf == kNone) continue;
+                    const std::uint32_t tag = cellOf | end << 31;
+                    const SegXY &s = segs[k];
+                    entries_[next[(tag & kBucketMask) >> lowBits]++] =
+                        end == 0 ? Entry{s.x1, s.y1, s.x2, s.y2, static_cast<std::uint32_t>(k), tag, kNone}
+                                 : Entry{s.x2, s.y2, s.x1, s.y1, static_cast<std::uint32_t>(k), tag, kNone};
+                }
+        }
+
+        // Round two: each group into its buckets, still in segment order
+        // within a bucket; every entry's position is noted.
+        const std::size_t perGroup = std::size_t{1} << lowBits;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::uint32_t first = groupStart[g], last = groupStart[g + 1];
+            std::uint32_t *start = starts_ + g * perGroup;
+            std::fill(start, start + perGroup, 0u);
+            for (std::uint32_t i = first; i < last; ++i) ++start[entries_[i].bucket() & (perGroup - 1)];
+            std::uint32_t sum = first;
+            for (std::size_t b = 0; b < perGroup; ++b) {
+                const std::uint32_t n = start[b];
+                start[b] = sum;
+                sum += n;
             }
+            std::copy(entries_ + first, entries_ + last, group);
+            for (std::uint32_t i = 0; i < last - first; ++i) {
+                const Entry &e = group[i];
+                const std::uint32_t to = start[e.bucket() & (perGroup - 1)]++;
+                entries_[to] = e;
+                where[2 * static_cast<std::size_t>(e.seg - 1) + e.end()] = to;
+            }
+            // Each bucket's counter now stands at the next one's start.
+            for (std::size_t b = perGroup - 1; b > 0; --b) start[b] = start[b - 1];
+            start[0] = first;
+        }
+        starts_[buckets_] = points_;
+
+        for (std::uint32_t i = 0; i < points_; ++i) {
+            Entry &e = entries_[i];
+            e.partner = where[(2 * static_cast<std::size_t>(e.seg - 1) + e.end()) ^ 1];
+        }
         return true;
     }
 
-    // Calls visit(entry) for every entry in the cells that may hold a point
-    // coinciding with (x, y); each entry is visited at most once per call.
-    // visit returns false to have the entry dropped from the grid for good.
+    const Entry &at(std::uint32_t i) const { return entries_[i]; }
+
+    // The position of the entry of segment entries_[i]'s given end, or kNone.
+    std::uint32_t endOf(std::uint32_t i, std::uint32_t end) const
+    {
+        return entries_[i].end() == end ? i : entries_[i].partner;
+    }
+
+    // Calls visit(entry, position) for every entry in the cells that may hold
+    // a point coinciding with (x, y); each entry is visited once.
     template <class Visit>
-    void around(double x, double y, Visit visit)
+    void around(double x, double y, Visit visit) const
     {
         if (!std::isfinite(x) || !std::isfinite(y)) return;
         const double qx = x / cell_;
         const double qy = y / cell_;
         // Beyond every indexed point by more than a cell: nothing to find.
         if (!(std::fabs(qx) < kIndexLimit + 2 && std::fabs(qy) < kIndexLimit + 2)) return;
-        const auto x0 = static_cast<std::int64_t>(std::floor(qx - reach_));
-        const auto x1 = static_cast<std::int64_t>(std::floor(qx + reach_));
-        const auto y0 = static_cast<std::int64_t>(std::floor(qy - reach_));
-        const auto y1 = static_cast<std::int64_t>(std::floor(qy + reach_));
+        const std::int64_t x0 = floorToInt(qx - reach_);
+        const std::int64_t x1 = floorToInt(qx + reach_);
+        const std::int64_t y0 = floorToInt(qy - reach_);
+        const std::int64_t y1 = floorToInt(qy + reach_);
         // Neighbouring cells can share a bucket; each bucket is scanned once.
         std::size_t seen[9];
         int nSeen = 0;
@@ -166,31 +249,29 @@ public:
                 const std::size_t b = bucket(cx, cy);
                 if (std::find(seen, seen + nSeen, b) != seen + nSeen) continue;
                 seen[nSeen++] = b;
-                Range &r = range_[b];
-                std::uint32_t keep = r.begin;
-                for (std::uint32_t e = r.begin; e < r.end; ++e)
-                    if (visit(entries_[e])) entries_[keep++] = entries_[e];
-                r.end = keep;
+                for (std::uint32_t e = starts_[b]; e < starts_[b + 1]; ++e) visit(entries_[e], e);
             }
     }
 
-    // Calls visit(entry) for every entry, in the grid's memory order (so
-    // that lookups around each one stay close in memory).
+    // The same for the point of entry i itself. When its window lies inside
+    // its cell, that is its own bucket: the entries on either side of it.
     template <class Visit>
-    void forEach(Visit visit)
+    void around(std::uint32_t i, Visit visit) const
     {
-        for (std::size_t b = 0; b <= mask_; ++b)
-            for (std::uint32_t e = range_[b].begin; e < range_[b].end; ++e) visit(entries_[e]);
+        const Entry &e = entries_[i];
+        if (!e.inner()) return around(e.x, e.y, visit);
+        const std::uint32_t b = e.bucket();
+        std::uint32_t first = i;
+        while (first > 0 && entries_[first - 1].bucket() == b) --first;
+        for (std::uint32_t j = first; j < points_ && entries_[j].bucket() == b; ++j) visit(entries_[j], j);
     }
 
-private:
-    // Entries of one bucket. There are fewer than 2^32 end points (two per
-    // segment, fewer than 2^31 segments), so 32 bits index them all.
-    struct Range {
-        std::uint32_t begin, end;
-    };
+    std::uint32_t size() const { return points_; }
 
+private:
     static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
+    static constexpr std::uint32_t kBucketMask = (1u << 30) - 1;
+    static constexpr int kGroupBits = 9;
 
     // The median taxicab length of up to 255 segments spread over the array.
     static double typicalLength(const SegXY *segs, std::int32_t count)
@@ -206,14 +287,6 @@ private:
         std::nth_element(sample, sample + n / 2, sample + n);
         return sample[n / 2];
     }
-
-    static Entry entryOf(const SegXY *segs, std::int32_t k, std::uint32_t end)
-    {
-        const SegXY &s = segs[k];
-        return end == 0 ? Entry{s.x1, s.y1, s.x2, s.y2, static_cast<std::uint32_t>(k), 0}
-                        : Entry{s.x2, s.y2, s.x1, s.y1, static_cast<std::uint32_t>(k), 1};
-    }
-
 
     // Interleaves the bits of a 32-bit value with zeros.
     static std::uint64_t spread(std::uint64_t v)
@@ -238,8 +311,10 @@ private:
 
     double cell_ = 0;
     double reach_ = 0;  // the tolerance in cells, plus a margin for rounding
+    std::size_t buckets_ = 0;
     std::size_t mask_ = 0;
-    Range *range_ = nullptr;
+    std::uint32_t points_ = 0;
+    std::uint32_t *starts_ = nullptr;  // bucket b holds entries starts_[b] .. starts_[b+1]-1
     Entry *entries_ = nullptr;
 };
 
@@ -289,10 +364,11 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     bool metKnown = false;
     auto findWhatMeetsEachEnd = [&] {
         metKnown = true;
-        grid.forEach([&](const EndpointGrid::Entry &e) {
-            grid.around(e.x, e.y, [&](const EndpointGrid::Entry &p) {
-                if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol)) return true;
-                if (e.end == 0) {
+        for (std::uint32_t i = 0; i < grid.size(); ++i) {
+            const EndpointGrid::Entry &e = grid.at(i);
+            grid.around(i, [&](const EndpointGrid::Entry &p, std::uint32_t) {
+                if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol)) return;
+                if (e.end() == 0) {
                     met[e.seg] |= kStartMet;
                 } else {
                     met[e.seg] |= kEndMet;
@@ -300,9 +376,8 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
                     if (!coincide(e.ox, e.oy, p.x, p.y, tol) && !coincide(e.ox, e.oy, p.ox, p.oy, tol))
                         met[e.seg] |= kEndMetOnly;
                 }
-                return true;
             });
-        });
+        }
     };
 
     // ---- start segment: the lowest-numbered segment with a free end ----
@@ -350,9 +425,8 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
                 // Segments with no end near either end of i change nothing,
                 // so only the grid's neighbours are considered, in order.
                 std::size_t n = 0;
-                auto collect = [&](const EndpointGrid::Entry &e) {
+                auto collect = [&](const EndpointGrid::Entry &e, std::uint32_t) {
                     if (e.seg != static_cast<std::uint32_t>(i)) candidates[n++] = e.seg;
-                    return true;
                 };
                 grid.around(si.x1, si.y1, collect);
                 grid.around(si.x2, si.y2, collect);
@@ -373,6 +447,10 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     // work[1] as it stands.
 
     // ---- chaining: the lowest-numbered unplaced segment that connects ----
+    // The chain's end is always an end of the segment placed last; when that
+    // is indexed, its position in the grid is kept, and the next lookup
+    // starts from there instead of from the coordinates.
+    std::uint32_t chainEnd = EndpointGrid::kNone;
     for (std::int32_t m = 1; m < count - 1; ++m) {
         const double px = work[m].x2;
         const double py = work[m].y2;
@@ -380,16 +458,20 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
 
         std::int32_t best = count;
         SegXY found{};
+        std::uint32_t foundAt = EndpointGrid::kNone;
         if (indexed) {
-            grid.around(px, py, [&](const EndpointGrid::Entry &e) {
+            auto visit = [&](const EndpointGrid::Entry &e, std::uint32_t at) {
                 const auto k = static_cast<std::int32_t>(e.seg);
-                if (placed[k]) return false;  // placed for good: drop from the grid
-                if (k < best && coincide(px, py, e.x, e.y, tol)) {
+                if (k < best && !placed[k] && coincide(px, py, e.x, e.y, tol)) {
                     best = k;
                     found = e.segment();
+                    foundAt = at;
                 }
-                return true;
-            });
+            };
+            if (chainEnd != EndpointGrid::kNone)
+                grid.around(chainEnd, visit);
+            else
+                grid.around(px, py, visit);
         } else {
             for (std::int32_t k = 1; k < count; ++k) {
                 if (placed[k]) continue;
@@ -400,11 +482,16 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
                 }
             }
         }
-        if (best == count) continue;
+        if (best == count) {
+            chainEnd = EndpointGrid::kNone;
+            continue;
+        }
 
         // A match at the segment's start is preferred to one at its end.
-        work[m + 1] = coincide(px, py, found.x1, found.y1, tol) ? found : reversed(found);
+        const bool forward = coincide(px, py, found.x1, found.y1, tol);
+        work[m + 1] = forward ? found : reversed(found);
         placed[best] = 1;
+        if (indexed) chainEnd = grid.endOf(foundAt, forward ? 1 : 0);
     }
 
     for (std::int32_t m = 1; m < count; ++m) segs[m] = work[m];
