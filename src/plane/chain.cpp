@@ -344,11 +344,13 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     EndpointGrid grid;
     std::uint32_t *candidates = nullptr;
     std::uint8_t *met = nullptr;
+    std::uint32_t *following = nullptr;
     bool indexed = grid.build(scratch, segs, count, tol);
     if (indexed) {
         candidates = scratch.getUnfilled<std::uint32_t>(4 * static_cast<std::size_t>(count));
         met = scratch.get<std::uint8_t>(static_cast<std::size_t>(count) + 1);
-        indexed = candidates && met;
+        following = scratch.getUnfilled<std::uint32_t>(grid.size());
+        indexed = candidates && met && following;
     }
 
     // What meets each segment's ends, found in one pass in the grid's memory
@@ -358,6 +360,13 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
         kEndMet = 2,      // another segment meets the end
         kEndMetOnly = 4,  // ... and one of those does not also meet the start
     };
+    // The same pass notes, for each end point, where a chain arriving there
+    // goes on: following[i] is the far end's entry of the one segment that
+    // meets entry i (nothing else of another segment meeting it), kNoneMeets
+    // when no other segment does, and kLookUp when the grid must be asked.
+    // A walk along a plain chain then reads one small array per step.
+    constexpr std::uint32_t kNoneMeets = EndpointGrid::kNone;
+    constexpr std::uint32_t kLookUp = EndpointGrid::kNone - 1;  // above every position
     // The pass costs a lookup per end point, so the first few segments are
     // tried directly: ordinary data (many lines) has a free end among them.
     constexpr std::int32_t kTriedDirectly = 64;
@@ -366,8 +375,11 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
         metKnown = true;
         for (std::uint32_t i = 0; i < grid.size(); ++i) {
             const EndpointGrid::Entry &e = grid.at(i);
+            std::uint32_t meeting = 0;
+            following[i] = kNoneMeets;
             grid.around(i, [&](const EndpointGrid::Entry &p, std::uint32_t) {
                 if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol)) return;
+                following[i] = ++meeting == 1 && p.partner != EndpointGrid::kNone ? p.partner : kLookUp;
                 if (e.end() == 0) {
                     met[e.seg] |= kStartMet;
                 } else {
@@ -459,7 +471,21 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
         std::int32_t best = count;
         SegXY found{};
         std::uint32_t foundAt = EndpointGrid::kNone;
-        if (indexed) {
+        const std::uint32_t next = metKnown && chainEnd != EndpointGrid::kNone ? following[chainEnd] : kLookUp;
+        if (next < kLookUp) {
+            // One segment meets the chain's end, at the end opposite to entry
+            // next: if it is free, it continues the chain from there.
+            const EndpointGrid::Entry &e = grid.at(next);
+            if (!placed[e.seg]) {
+                work[m + 1] = SegXY{e.ox, e.oy, e.x, e.y};
+                placed[e.seg] = 1;
+                chainEnd = next;
+                continue;
+            }
+            // Taken already: nothing free meets the chain's end.
+        } else if (next == kNoneMeets) {
+            // Nothing but the segment just placed meets the chain's end.
+        } else if (indexed) {
             auto visit = [&](const EndpointGrid::Entry &e, std::uint32_t at) {
                 const auto k = static_cast<std::int32_t>(e.seg);
                 if (k < best && !placed[k] && coincide(px, py, e.x, e.y, tol)) {
