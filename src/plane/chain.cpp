@@ -52,8 +52,41 @@ public:
         return static_cast<T *>(p);
     }
 
+    // One array of an allocation shared with others.
+    template <class T>
+    struct Part {
+        T *&array;
+        std::size_t n;
+    };
+
+    // Several arrays from one block, left as the allocator gives them: a
+    // call then asks the allocator for a few large blocks, which it hands
+    // back in the same state call after call, rather than many. False (and
+    // nothing set) when the memory cannot be had.
+    template <class... T>
+    bool getUnfilledTogether(Part<T>... parts)
+    {
+        static_assert(((alignof(T) <= kAlign) && ...));
+        std::size_t total = 0;
+        auto room = [&total](std::size_t n, std::size_t size) {
+            if (n > (SIZE_MAX - kAlign) / size) return false;
+            const std::size_t bytes = rounded(n * size);
+            if (bytes > SIZE_MAX - total) return false;
+            total += bytes;
+            return true;
+        };
+        if (!(room(parts.n, sizeof(T)) && ...)) return false;
+        auto *block = getUnfilled<unsigned char>(total);
+        if (!block) return false;
+        ((parts.array = reinterpret_cast<T *>(block), block += rounded(parts.n * sizeof(T))), ...);
+        return true;
+    }
+
 private:
     static constexpr int kMaxBlocks = 8;
+    static constexpr std::size_t kAlign = alignof(double);
+    static std::size_t rounded(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+
     const ScratchAllocator &alloc_;
     void *blocks_[kMaxBlocks] = {};
     int used_ = 0;
@@ -81,9 +114,9 @@ std::int64_t floorToInt(double q)
 // walks through the grid's memory instead of jumping about in it.
 //
 // End points with an infinite or NaN coordinate coincide with nothing, so
-// they are left out. Each entry carries both ends of its segment and where
-// the entry of its other end lies, so a walk along the chain reads only the
-// grid's own memory; an entry whose window lies inside its own cell is
+// they are left out. Each entry carries its point, its segment and where the
+// entry of the segment's other end lies, so a walk along the chain reads only
+// the grid's own memory; an entry whose window lies inside its own cell is
 // marked, and its neighbours are then simply the entries beside it.
 class EndpointGrid {
 public:
@@ -91,7 +124,6 @@ public:
 
     struct Entry {
         double x, y;            // this end
-        double ox, oy;          // the other end
         std::uint32_t seg;      // segment number
         std::uint32_t tag;      // bucket | inner << 30 | end << 31
         std::uint32_t partner;  // position of the other end's entry, or kNone
@@ -99,11 +131,15 @@ public:
         std::uint32_t end() const { return tag >> 31; }  // 0 = start, 1 = end
         bool inner() const { return (tag >> 30 & 1) != 0; }
         std::uint32_t bucket() const { return tag & kBucketMask; }
-        SegXY segment() const { return end() == 0 ? SegXY{x, y, ox, oy} : SegXY{ox, oy, x, y}; }
+    };
+
+    struct Point {
+        double x, y;
     };
 
     bool build(Scratch &scratch, const SegXY *segs, std::int32_t count, double tol)
     {
+        segs_ = segs;
         cell_ = 2 * tol;
         if (!(cell_ > 0) || !std::isfinite(cell_)) return false;
         const double typical = typicalLength(segs, count);
@@ -120,11 +156,12 @@ public:
         while ((std::size_t{1} << bits) < ends) ++bits;
         buckets_ = std::size_t{1} << bits;
         mask_ = buckets_ - 1;
-        starts_ = scratch.getUnfilled<std::uint32_t>(buckets_ + 1);
-        // Each end point's bucket and inner mark (kNone for a point left
-        // out) while the grid is built, then its position.
-        auto *where = scratch.getUnfilled<std::uint32_t>(ends);
-        if (!starts_ || !where) return false;
+        // where: each end point's bucket and inner mark (kNone for a point
+        // left out) while the grid is built, then its position.
+        std::uint32_t *where = nullptr;
+        if (!scratch.getUnfilledTogether(Scratch::Part<std::uint32_t>{starts_, buckets_ + 1},
+                                         Scratch::Part<std::uint32_t>{where, ends}))
+            return false;
 
         // Buckets are sorted in two rounds so that no round scatters over all
         // of memory: first into groups of neighbouring buckets (a few hundred
@@ -165,8 +202,12 @@ public:
             largest = std::max<std::size_t>(largest, groupStart[g + 1]);
             groupStart[g + 1] += groupStart[g];
         }
-        entries_ = scratch.getUnfilled<Entry>(points + largest);
-        if (!entries_) return false;
+        // With the entries, room for what a chain walk notes about each.
+        if (!scratch.getUnfilledTogether(Scratch::Part<Entry>{entries_, points + largest},
+                                         Scratch::Part<std::uint32_t>{meets_, points},
+                                         Scratch::Part<std::uint32_t>{following_, points},
+                                         Scratch::Part<std::uint32_t>{candidates_, 2 * points}))
+            return false;
         Entry *group = entries_ + points;  // one group at a time, while it is sorted
 
         // Round one: into groups, in segment order.
@@ -179,9 +220,12 @@ public:
                     if (cellOf == kNone) continue;
                     const std::uint32_t tag = cellOf | end << 31;
                     const SegXY &s = segs[k];
-                    entries_[next[(tag & kBucketMask) >> lowBits]++] =
-                        end == 0 ? Entry{s.x1, s.y1, s.x2, s.y2, static_cast<std::uint32_t>(k), tag, kNone}
-                                 : Entry{s.x2, s.y2, s.x1, s.y1, static_cast<std::uint32_t>(k), tag, kNone};
+                    const std::uint32_t to = next[(tag & kBucketMask) >> lowBits]++;
+                    // Each group is written in order: asking for its memory a
+                    // few entries ahead keeps the writes from waiting on it.
+                    __builtin_prefetch(entries_ + std::min<std::size_t>(to + 8, points + largest - 1), 1);
+                    entries_[to] = end == 0 ? Entry{s.x1, s.y1, static_cast<std::uint32_t>(k), tag, kNone}
+                                            : Entry{s.x2, s.y2, static_cast<std::uint32_t>(k), tag, kNone};
                 }
         }
 
@@ -216,10 +260,39 @@ public:
             Entry &e = entries_[i];
             e.partner = where[(2 * static_cast<std::size_t>(e.seg - 1) + e.end()) ^ 1];
         }
+        where_ = where;
         return true;
     }
 
     const Entry &at(std::uint32_t i) const { return entries_[i]; }
+
+    // Room for one number per entry, twice (see SortPolys), and for the
+    // segments two lookups can visit.
+    std::uint32_t *meets() const { return meets_; }
+    std::uint32_t *following() const { return following_; }
+    std::uint32_t *candidates() const { return candidates_; }
+
+    // The position of the entry of segment seg's given end, or kNone when
+    // that end was left out.
+    std::uint32_t position(std::int32_t seg, std::uint32_t end) const
+    {
+        return where_[2 * static_cast<std::size_t>(seg - 1) + end];
+    }
+
+    // The other end of entry e's segment.
+    Point otherEnd(const Entry &e) const
+    {
+        if (e.partner != kNone) return Point{entries_[e.partner].x, entries_[e.partner].y};
+        const SegXY &s = segs_[e.seg];  // an end the grid left out
+        return e.end() == 0 ? Point{s.x2, s.y2} : Point{s.x1, s.y1};
+    }
+
+    // Entry e's segment as it is given.
+    SegXY segment(const Entry &e) const
+    {
+        const Point o = otherEnd(e);
+        return e.end() == 0 ? SegXY{e.x, e.y, o.x, o.y} : SegXY{o.x, o.y, e.x, e.y};
+    }
 
     // The position of the entry of segment entries_[i]'s given end, or kNone.
     std::uint32_t endOf(std::uint32_t i, std::uint32_t end) const
@@ -314,6 +387,11 @@ private:
     std::size_t buckets_ = 0;
     std::size_t mask_ = 0;
     std::uint32_t points_ = 0;
+    const SegXY *segs_ = nullptr;
+    std::uint32_t *meets_ = nullptr;
+    std::uint32_t *following_ = nullptr;
+    std::uint32_t *candidates_ = nullptr;
+    std::uint32_t *where_ = nullptr;  // each end point's position, by segment and end
     std::uint32_t *starts_ = nullptr;  // bucket b holds entries starts_[b] .. starts_[b+1]-1
     Entry *entries_ = nullptr;
 };
@@ -342,31 +420,21 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     // positive finite number, or no memory for it) every segment is a
     // candidate, which is the full comparison the chain is defined by.
     EndpointGrid grid;
-    std::uint32_t *candidates = nullptr;
-    std::uint8_t *met = nullptr;
-    std::uint32_t *following = nullptr;
-    bool indexed = grid.build(scratch, segs, count, tol);
-    if (indexed) {
-        candidates = scratch.getUnfilled<std::uint32_t>(4 * static_cast<std::size_t>(count));
-        met = scratch.get<std::uint8_t>(static_cast<std::size_t>(count) + 1);
-        following = scratch.getUnfilled<std::uint32_t>(grid.size());
-        indexed = candidates && met && following;
-    }
+    const bool indexed = grid.build(scratch, segs, count, tol);
+    std::uint32_t *const candidates = grid.candidates();
+    std::uint32_t *const meets = grid.meets();
+    std::uint32_t *const following = grid.following();
 
-    // What meets each segment's ends, found in one pass in the grid's memory
+    // What meets each end point, found in one pass in the grid's memory
     // order rather than by lookups in segment order, which land all over it.
-    enum : std::uint8_t {
-        kStartMet = 1,    // another segment meets the start
-        kEndMet = 2,      // another segment meets the end
-        kEndMetOnly = 4,  // ... and one of those does not also meet the start
-    };
-    // The same pass notes, for each end point, where a chain arriving there
-    // goes on: following[i] is the far end's entry of the one segment that
-    // meets entry i (nothing else of another segment meeting it), kNoneMeets
-    // when no other segment does, and kLookUp when the grid must be asked.
-    // A walk along a plain chain then reads one small array per step.
+    // For entry i, meets[i] is the segment of the one entry of another
+    // segment that coincides with it, kNoneMeets when there is none and
+    // kSeveral when there are more. following[i] is where a chain arriving
+    // at entry i goes on: the far end's entry of that one segment, or
+    // kNoneMeets, or kSeveral when the grid must be asked. A walk along a
+    // plain chain then reads one small array per step.
     constexpr std::uint32_t kNoneMeets = EndpointGrid::kNone;
-    constexpr std::uint32_t kLookUp = EndpointGrid::kNone - 1;  // above every position
+    constexpr std::uint32_t kSeveral = EndpointGrid::kNone - 1;  // above every position and segment
     // The pass costs a lookup per end point, so the first few segments are
     // tried directly: ordinary data (many lines) has a free end among them.
     constexpr std::int32_t kTriedDirectly = 64;
@@ -375,19 +443,13 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
         metKnown = true;
         for (std::uint32_t i = 0; i < grid.size(); ++i) {
             const EndpointGrid::Entry &e = grid.at(i);
-            std::uint32_t meeting = 0;
-            following[i] = kNoneMeets;
+            bool first = true;
+            meets[i] = following[i] = kNoneMeets;
             grid.around(i, [&](const EndpointGrid::Entry &p, std::uint32_t) {
                 if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol)) return;
-                following[i] = ++meeting == 1 && p.partner != EndpointGrid::kNone ? p.partner : kLookUp;
-                if (e.end() == 0) {
-                    met[e.seg] |= kStartMet;
-                } else {
-                    met[e.seg] |= kEndMet;
-                    // e.ox, e.oy is this segment's start; p.x/p.ox are the other's ends.
-                    if (!coincide(e.ox, e.oy, p.x, p.y, tol) && !coincide(e.ox, e.oy, p.ox, p.oy, tol))
-                        met[e.seg] |= kEndMetOnly;
-                }
+                meets[i] = first ? p.seg : kSeveral;
+                following[i] = first && p.partner != EndpointGrid::kNone ? p.partner : kSeveral;
+                first = false;
             });
         }
     };
@@ -421,15 +483,19 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
             if (metKnown) {
                 // Whatever meets the start links it (the first such segment
                 // is always taken), and a segment meeting the end but not the
-                // start always gets to the end test and links the end. Only
-                // when every segment at the end also meets the start does the
-                // order of the segments decide; then it is worked out below.
-                const std::uint8_t m = met[i];
-                if (!(m & kStartMet) || !(m & kEndMet)) {
-                    startLink = (m & kStartMet) != 0;
-                    endLink = (m & kEndMet) != 0;
+                // start always gets to the end test and links the end. When
+                // one segment meets the end and another one the start, i is
+                // linked at both; other cases depend on the order of the
+                // segments and are worked out below.
+                const std::uint32_t atStart = grid.position(i, 0);
+                const std::uint32_t atEnd = grid.position(i, 1);
+                const std::uint32_t byStart = atStart == EndpointGrid::kNone ? kNoneMeets : meets[atStart];
+                const std::uint32_t byEnd = atEnd == EndpointGrid::kNone ? kNoneMeets : meets[atEnd];
+                if (byStart == kNoneMeets || byEnd == kNoneMeets) {
+                    startLink = byStart != kNoneMeets;
+                    endLink = byEnd != kNoneMeets;
                     decided = true;
-                } else if (m & kEndMetOnly) {
+                } else if (byStart != kSeveral && byEnd != kSeveral && byStart != byEnd) {
                     continue;
                 }
             }
@@ -471,13 +537,14 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
         std::int32_t best = count;
         SegXY found{};
         std::uint32_t foundAt = EndpointGrid::kNone;
-        const std::uint32_t next = metKnown && chainEnd != EndpointGrid::kNone ? following[chainEnd] : kLookUp;
-        if (next < kLookUp) {
+        const std::uint32_t next = metKnown && chainEnd != EndpointGrid::kNone ? following[chainEnd] : kSeveral;
+        if (next < kSeveral) {
             // One segment meets the chain's end, at the end opposite to entry
             // next: if it is free, it continues the chain from there.
             const EndpointGrid::Entry &e = grid.at(next);
             if (!placed[e.seg]) {
-                work[m + 1] = SegXY{e.ox, e.oy, e.x, e.y};
+                const EndpointGrid::Point o = grid.otherEnd(e);
+                work[m + 1] = SegXY{o.x, o.y, e.x, e.y};
                 placed[e.seg] = 1;
                 chainEnd = next;
                 continue;
@@ -490,7 +557,7 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
                 const auto k = static_cast<std::int32_t>(e.seg);
                 if (k < best && !placed[k] && coincide(px, py, e.x, e.y, tol)) {
                     best = k;
-                    found = e.segment();
+                    found = grid.segment(e);
                     foundAt = at;
                 }
             };
