@@ -296,6 +296,51 @@ TEST(SortPolys, FastChainEqualsFullComparisonWithJointsOffByNearlyTheTolerance)
     }
 }
 
+// A long chain with no free end among its first segments, so that the start
+// is decided from what meets each end point and the walk follows those
+// notes, broken by what the notes cannot settle alone: junctions (chords
+// between vertices), segments short enough to meet a vertex with both ends,
+// segments doubled back, and, numbered last, segments with an end that is
+// not a finite number, two of them continuing the chain's ends.
+TEST(SortPolys, FastChainEqualsFullComparisonAtJunctionsAndNonFiniteEnds)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tol = 0.001;
+    std::mt19937_64 rng(4242);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int n = 200 + static_cast<int>(unit(rng) * 300);
+        std::vector<double> xs{0}, ys{0};
+        for (int i = 0; i < n; ++i) {
+            xs.push_back(xs.back() + (unit(rng) - 0.5));
+            ys.push_back(ys.back() + (unit(rng) - 0.5));
+        }
+        auto vertex = [&] { return static_cast<std::size_t>(unit(rng) * n); };
+        Segs segs;
+        for (int i = 0; i < n; ++i) segs.push_back(SegXY{xs[i], ys[i], xs[i + 1], ys[i + 1]});
+        for (int k = 0; k < trial % 4 * n / 20; ++k) {
+            const std::size_t v = vertex(), w = vertex();
+            switch (k % 3) {
+            case 0: segs.push_back(SegXY{xs[v], ys[v], xs[w], ys[w]}); break;                      // a chord
+            case 1: segs.push_back(SegXY{xs[v], ys[v], xs[v] + 0.3 * tol, ys[v] - 0.3 * tol}); break; // short
+            default: segs.push_back(SegXY{xs[v + 1], ys[v + 1], xs[v], ys[v]}); break;              // doubled back
+            }
+        }
+        for (SegXY &s : segs)
+            if (unit(rng) < 0.4) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+        std::shuffle(segs.begin(), segs.end(), rng);
+        segs.push_back(SegXY{xs[0], ys[0], nan, 0});
+        segs.push_back(SegXY{xs[n], ys[n], inf, -inf});
+        for (int k = 0; k < trial % 3; ++k) {
+            const std::size_t v = vertex();
+            segs.push_back(k % 2 ? SegXY{nan, ys[v], xs[v], ys[v]} : SegXY{xs[v], ys[v], -inf, ys[v]});
+        }
+        expectSameAsReference(1, segs, trial % 2 ? 0 : 7, static_cast<std::uint64_t>(trial));
+        if (HasFatalFailure()) return;
+    }
+}
+
 // Coordinates the grid cannot represent, tolerances that are not positive
 // finite numbers, and non-finite coordinates all give the full comparison's
 // chain.
