@@ -46,7 +46,7 @@ print(f"- machine: {cpu}, {run(['nproc'])} cores, {platform.system()} {platform.
 print(f"- compiler: {run(['g++', '--version']).splitlines()[0] if run(['g++', '--version']) else 'unknown'}")
 print(f"- peers: GEOS {package('libgeos++-dev')}, Boost {package('libboost-dev')}, "
       f"GeographicLib {package('libgeographiclib-dev')}; Google Benchmark {package('libbenchmark-dev')}")
-print(f"- run: {data['context'].get('date', '')}, median of 5 repetitions; shared machines are noisy, "
+print(f"- run: {data['context'].get('date', '')}, median of 5 repetitions run in random order; shared machines are noisy, "
       "so read the ratios, not the absolute times.\n")
 
 print("| operation | size | glyphline ns | peer | peer ns | ratio (ours / peer) |")

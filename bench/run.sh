@@ -10,8 +10,12 @@ scripts/deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native --target glyphline_peers glyphline_bench
 
+# The repetitions of all benchmarks run in random order, so that a slow
+# spell of a shared machine is spread over every size and peer rather than
+# falling on one of them.
 out=build/native/bench/peers.json
-build/native/bench/glyphline_peers --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+build/native/bench/glyphline_peers --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@"
 python3 bench/report.py "$out" > bench/RESULTS.md
 echo "wrote bench/RESULTS.md"
