@@ -266,6 +266,9 @@ public:
 
     const Entry &at(std::uint32_t i) const { return entries_[i]; }
 
+    // Asks for entry i's memory ahead of its use.
+    void prefetch(std::uint32_t i) const { __builtin_prefetch(entries_ + i); }
+
     // Room for one number per entry, twice (see SortPolys), and for the
     // segments two lookups can visit.
     std::uint32_t *meets() const { return meets_; }
@@ -529,6 +532,24 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     // is indexed, its position in the grid is kept, and the next lookup
     // starts from there instead of from the coordinates.
     std::uint32_t chainEnd = EndpointGrid::kNone;
+    // Along a plain chain the next entries are known from following[] alone,
+    // so a scout runs a few steps ahead of the walk and asks for their memory:
+    // the walk then finds them in the cache instead of waiting for each in
+    // turn. scout is `lead` steps ahead of chainEnd, kNone once it has met a
+    // mark (the walk will stop or look up there).
+    constexpr int kLead = 16;
+    std::uint32_t scout = EndpointGrid::kNone;
+    int lead = 0;
+    auto moveScout = [&] {
+        if (lead > 0)
+            --lead;
+        else
+            scout = chainEnd;
+        for (; lead < kLead && scout != EndpointGrid::kNone; ++lead) {
+            scout = following[scout] < kSeveral ? following[scout] : EndpointGrid::kNone;
+            if (scout != EndpointGrid::kNone) grid.prefetch(scout);
+        }
+    };
     for (std::int32_t m = 1; m < count - 1; ++m) {
         const double px = work[m].x2;
         const double py = work[m].y2;
@@ -547,6 +568,7 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
                 work[m + 1] = SegXY{o.x, o.y, e.x, e.y};
                 placed[e.seg] = 1;
                 chainEnd = next;
+                moveScout();
                 continue;
             }
             // Taken already: nothing free meets the chain's end.
@@ -585,6 +607,8 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
         work[m + 1] = forward ? found : reversed(found);
         placed[best] = 1;
         if (indexed) chainEnd = grid.endOf(foundAt, forward ? 1 : 0);
+        scout = chainEnd;
+        lead = 0;
     }
 
     for (std::int32_t m = 1; m < count; ++m) segs[m] = work[m];
