@@ -216,9 +216,9 @@ public:
             std::copy(groupStart, groupStart + groups, next);
             for (std::int32_t k = 1; k < count; ++k)
                 for (std::uint32_t end = 0; end < 2; ++end) {
-                    const std::uint32_t cellOf = where[2 * static_cast<std::size_t>(k - 1) + end];
-                    if (cellOf == kNone) continue;
-                    const std::uint32_t tag = cellOf | end << 31;
+                    const std::uint32_t bucketAndMark = where[2 * static_cast<std::size_t>(k - 1) + end];
+                    if (bucketAndMark == kNone) continue;
+                    const std::uint32_t tag = bucketAndMark | end << 31;
                     const SegXY &s = segs[k];
                     const std::uint32_t to = next[(tag & kBucketMask) >> lowBits]++;
                     // Each group is written in order: asking for its memory a
