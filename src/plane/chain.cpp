@@ -441,6 +441,7 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     // The pass costs a lookup per end point, so the first few segments are
     // tried directly: ordinary data (many lines) has a free end among them.
     constexpr std::int32_t kTriedDirectly = 64;
+    constexpr std::int32_t kNotesAhead = 16;
     bool metKnown = false;
     auto findWhatMeetsEachEnd = [&] {
         metKnown = true;
@@ -490,6 +491,12 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
                 // one segment meets the end and another one the start, i is
                 // linked at both; other cases depend on the order of the
                 // segments and are worked out below.
+                // (The notes of a segment a little further on are asked for
+                // now: they lie anywhere in memory.)
+                if (count - i > kNotesAhead)
+                    for (std::uint32_t end = 0; end < 2; ++end)
+                        if (const std::uint32_t at = grid.position(i + kNotesAhead, end); at != EndpointGrid::kNone)
+                            __builtin_prefetch(meets + at);
                 const std::uint32_t atStart = grid.position(i, 0);
                 const std::uint32_t atEnd = grid.position(i, 1);
                 const std::uint32_t byStart = atStart == EndpointGrid::kNone ? kNoneMeets : meets[atStart];
