@@ -2,6 +2,7 @@
 """Turns a Google Benchmark JSON file of bench/peers_bench.cpp into a table of
 median nanoseconds per operation, ratios against the peers, and the targets."""
 import json
+from pathlib import Path
 import platform
 import re
 import subprocess
@@ -87,3 +88,8 @@ for name, value, limit in targets:
 if growth is not None:
     print(f"| SortPolys time from 10,000 to 100,000 segments grows <= 15x | {growth:.1f}x | "
           f"{'yes' if growth <= 15 else 'no'} |")
+
+# What bounds the targets met only narrowly, from profiles kept beside this script.
+notes = Path(__file__).with_name("notes.md")
+if notes.exists():
+    print(notes.read_text().rstrip())

@@ -12,9 +12,12 @@ cmake --build --preset native --target glyphline_peers glyphline_bench
 
 # The repetitions of all benchmarks run in random order, so that a slow
 # spell of a shared machine is spread over every size and peer rather than
-# falling on one of them.
+# falling on one of them; and the whole run stays on one processor, since
+# on a shared machine processors can differ in speed by tens of percent.
+pin=()
+if command -v taskset >/dev/null; then pin=(taskset -c "$(($(nproc) - 1))"); fi
 out=build/native/bench/peers.json
-build/native/bench/glyphline_peers --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+"${pin[@]}" build/native/bench/glyphline_peers --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@"
 python3 bench/report.py "$out" > bench/RESULTS.md
