@@ -174,7 +174,7 @@ public:
         std::size_t points = 0;
         for (std::int32_t k = 1; k < count; ++k)
             for (std::uint32_t end = 0; end < 2; ++end) {
-                const std::size_t at = 2 * static_cast<std::size_t>(k - 1) + end;
+                const std::size_t at = endPoint(static_cast<std::size_t>(k), end);
                 const SegXY &s = segs[k];
                 const double x = end == 0 ? s.x1 : s.x2;
                 const double y = end == 0 ? s.y1 : s.y2;
@@ -216,7 +216,7 @@ public:
             std::copy(groupStart, groupStart + groups, next);
             for (std::int32_t k = 1; k < count; ++k)
                 for (std::uint32_t end = 0; end < 2; ++end) {
-                    const std::uint32_t bucketAndMark = where[2 * static_cast<std::size_t>(k - 1) + end];
+                    const std::uint32_t bucketAndMark = where[endPoint(static_cast<std::size_t>(k), end)];
                     if (bucketAndMark == kNone) continue;
                     const std::uint32_t tag = bucketAndMark | end << 31;
                     const SegXY &s = segs[k];
@@ -248,7 +248,7 @@ public:
                 const Entry &e = group[i];
                 const std::uint32_t to = start[e.bucket() & (perGroup - 1)]++;
                 entries_[to] = e;
-                where[2 * static_cast<std::size_t>(e.seg - 1) + e.end()] = to;
+                where[endPoint(e.seg, e.end())] = to;
             }
             // Each bucket's counter now stands at the next one's start.
             for (std::size_t b = perGroup - 1; b > 0; --b) start[b] = start[b - 1];
@@ -258,7 +258,7 @@ public:
 
         for (std::uint32_t i = 0; i < points_; ++i) {
             Entry &e = entries_[i];
-            e.partner = where[(2 * static_cast<std::size_t>(e.seg - 1) + e.end()) ^ 1];
+            e.partner = where[endPoint(e.seg, e.end()) ^ 1];
         }
         where_ = where;
         return true;
@@ -279,7 +279,7 @@ public:
     // that end was left out.
     std::uint32_t position(std::int32_t seg, std::uint32_t end) const
     {
-        return where_[2 * static_cast<std::size_t>(seg - 1) + end];
+        return where_[endPoint(static_cast<std::size_t>(seg), end)];
     }
 
     // The other end of entry e's segment.
@@ -348,6 +348,10 @@ private:
     static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
     static constexpr std::uint32_t kBucketMask = (1u << 30) - 1;
     static constexpr int kGroupBits = 9;
+
+    // Where a segment's end point stands in segment order: the index of the
+    // per-end-point array built with the grid.
+    static std::size_t endPoint(std::size_t seg, std::uint32_t end) { return 2 * (seg - 1) + end; }
 
     // The median taxicab length of up to 255 segments spread over the array.
     static double typicalLength(const SegXY *segs, std::int32_t count)
