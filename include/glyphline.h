@@ -26,6 +26,11 @@
 #define GLYPHLINE_VERSION_PATCH 0
 #define GLYPHLINE_VERSION_STRING "1.0.0"
 
+/* GLYPHLINE_MAX_LIST_POINTS: the most points BuildEqPtListc and
+ * BuildEqPtListv ever store. Coordinate arrays of this many doubles are
+ * always large enough for them, whatever the line and the spacing. */
+#define GLYPHLINE_MAX_LIST_POINTS 20000
+
 /* GLYPHLINE_CALL: the calling convention of every export. Only 32-bit x86
  * gets stdcall, which is what the library's 32-bit hosts declare. */
 #if defined(_WIN32) && !defined(_WIN64)
