@@ -75,8 +75,10 @@ print(f"- machine: {cpu}, {run(['nproc'])} cores, {platform.system()} {platform.
 print(f"- compiler: {run(['g++', '--version']).splitlines()[0] if run(['g++', '--version']) else 'unknown'}")
 print(f"- peers: GEOS {package('libgeos++-dev')}, Boost {package('libboost-dev')}, "
       f"GeographicLib {package('libgeographiclib-dev')}; Google Benchmark {package('libbenchmark-dev')}")
-print(f"- run: {data['context'].get('date', '')}, median of 5 repetitions run in random order; shared machines are noisy, "
-      "so read the ratios, not the absolute times.\n")
+load = data["context"].get("load_avg")
+load_note = f" with load averages {', '.join(f'{v:.1f}' for v in load)} (1, 5, 15 min)" if load else ""
+print(f"- run: {data['context'].get('date', '')}{load_note}, on one processor, median of 5 repetitions run in random "
+      "order; shared machines are noisy, so read the ratios, not the absolute times.\n")
 
 print("| operation | size | glyphline ns | glyphline max diff | peer | peer ns | peer max diff | ratio (ours / peer) | ratio bounded by |")
 print("|---|---|---|---|---|---|---|---|---|")
