@@ -7,17 +7,17 @@
  * library never frees, reallocates or keeps a pointer it is given, and writes
  * only the elements each comment names. No function reports errors except
  * through the result codes and status arguments described below, and none
- * validates a finite number: what the arithmetic gives for NaN, infinities
- * and extremes is returned as it comes (documented where a caller may meet
- * it).
+ * validates its numbers: what the arithmetic gives for NaN, infinities and
+ * extremes is returned as it comes (documented where a caller may meet it).
  *
  * Units. Plane routines take coordinates in the caller's own unit; lengths
  * and tolerances below are in that unit. Angles are degrees unless a
  * comment says radians. Bearings and courses are measured clockwise from
  * north (+y); RotateNode turns counter-clockwise. The library's degree
- * factor is the ten-digit 0.01745329252, slightly above pi/180, so a plane
- * angle is smaller than the exact one by about 3.2 parts in 1e12 (the
- * bearing of (1, 1) is 45.00000000015): results are defined with it.
+ * factor is the ten-digit 0.01745329252, slightly above pi/180, so angles
+ * taken from an arc tangent come out smaller in magnitude by about 3.2 parts
+ * in 1e12 (the bearing of (1, 1) is 45.00000000015): results are defined
+ * with it.
  *
  * Arrays. All arrays belong to the caller; their first used element is
  * either [0] or [1]:
