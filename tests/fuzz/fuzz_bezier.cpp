@@ -17,7 +17,12 @@
 namespace {
 
 // The most work one case may ask for: (N + 1) * ncp weight evaluations.
-constexpr std::int64_t kMaxWork = 20000;
+// Each costs two calls to pow in the sampler and two more in the
+// step-by-step form, over half of the harness's time; 8000 still admits
+// every kind of case (171 and more control points, thousands of steps on a
+// few, runs into the end of the turn buffer through a high start count)
+// at half as many inputs a second again as 20000 allowed.
+constexpr std::int64_t kMaxWork = 8000;
 
 // The step-by-step sampler's factorials, each formed once by its own
 // recursion. Recomputing a recursion up to 170 deep for each of the three

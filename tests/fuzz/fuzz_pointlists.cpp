@@ -2,6 +2,8 @@
 // required (the line's nLine vertices, 20000 slots per coordinate), guarded
 // on both sides; spacings, factors and sides of every kind.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "fuzz_input.h"
 #include "ptlist/eqptlist.h"
@@ -14,14 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The scalars come first: drawn after the vertices, they were 0.0 in
     // every input whose vertices used up its bytes, so most cases ran the
     // zero spacing into the 20000-point cap, three passes of it each.
-    // A spacing of zero or less, or a tiny one, runs into the 20000-point cap:
-    // three passes of 20000 steps that take the same path every time. Such
-    // spacings (and NaN and infinities) are drawn in one case of four; the
-    // others draw an ordinary positive spacing, for which long lines still
-    // reach the cap.
-    const double spacing = in.ConsumeIntegralInRange<int>(0, 3) == 0
-                               ? fuzzinput::anyDouble(in)
-                               : in.ConsumeFloatingPointInRange<double>(0.01, 100.0);
+    //
+    // A spacing of zero or less, or one tiny beside the line (as most are
+    // beside a line of random doubles), runs into the 20000-point cap: three
+    // passes of 20000 steps that take the same path every time. Such
+    // spacings are drawn in one case of sixteen (a cap case costs as much as
+    // thirty others), from every kind of double; the other cases divide the
+    // line into up to 500 spacings, so that they explore the walk rather
+    // than the cap.
+    const bool anySpacing = in.ConsumeIntegralInRange<int>(0, 15) == 0;
+    const double drawnSpacing = fuzzinput::anyDouble(in);
+    const int parts = in.ConsumeIntegralInRange<int>(1, 500);
     const double factor = fuzzinput::anyDouble(in);
     const std::int32_t side = fuzzinput::anyInt(in, -1, 2);
     std::int32_t nLine = fuzzinput::anyInt(in, -2, 64);
@@ -31,6 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool straight = in.ConsumeBool();
     for (std::size_t i = 0; i < line.size(); ++i)
         line[i] = straight ? PtXY{static_cast<double>(i) * 3, static_cast<double>(i) * 4} : fuzzinput::anyPoint(in);
+    double length = 0;
+    for (std::size_t i = 1; i < line.size(); ++i)
+        length += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+    // A line of infinite or NaN length reaches the cap with every finite
+    // spacing; outside the one case in sixteen it gets an infinite spacing,
+    // which places no point (only its first and last vertices).
+    const bool finite = length > 0 && length < std::numeric_limits<double>::infinity();
+    const double spacing = anySpacing ? drawnSpacing
+                           : finite   ? length / parts
+                                      : std::numeric_limits<double>::infinity();
 
     Guarded<double> x(20000, g), y(20000, g);
     Guarded<std::int32_t> n(1, g);
