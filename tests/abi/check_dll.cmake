@@ -176,4 +176,5 @@ if(failures)
     list(JOIN failures "\n  " text)
     message(FATAL_ERROR "glyphline.dll does not match its interface:\n  ${text}")
 endif()
-message(STATUS "glyphline.dll: 15 exports, ordinals, argument bytes, imports, mathematics from msvcrt.dll and version resource as expected")
+message(STATUS "glyphline.dll: 15 exports, ordinals, argument bytes, imports, mathematics from msvcrt.dll "
+               "and version resource as expected")

@@ -116,7 +116,8 @@ inline std::int32_t GLYPHLINE_CALL mchkint()
 inline std::int32_t GLYPHLINE_CALL mLineInters(double a, double b, double c, double d, double e, double f, double g,
                                                double h, std::int32_t mode, double *x, double *y)
 {
-    return callInt("LineInters", GL_REAL(LineInters), Frame() << a << b << c << d << e << f << g << h << mode << x << y);
+    return callInt("LineInters", GL_REAL(LineInters),
+                   Frame() << a << b << c << d << e << f << g << h << mode << x << y);
 }
 inline std::int32_t GLYPHLINE_CALL mRotateNode(double *x, double *y, double l, double a)
 {

@@ -2,7 +2,7 @@
 // drawn from a fixed-seed generator that gives the same numbers in a 32-bit
 // and a 64-bit program, and module-state sequences as a host makes them
 // (InitContc, AddContc calls, doBezier on the contour, then BuildEqPtListv
-// along the smoothed line). Every call leaves a record: its result, every
+// over the turns doBezier left). Every call leaves a record: its result, every
 // output it wrote (counts, codes, coordinates, statistics, each written
 // array slot, bit for bit) and whether the slots just past them are intact.
 //
@@ -65,8 +65,10 @@ const char *const kNames[kExports + 1] = {"",          "AddContc", "BuildEqPtLis
 //   doBezier's bend statistics 60367: each is a direction of a step between
 //   two samples that may lie a few thousandths apart on coordinates in the
 //   thousands, so the samples' last-bit differences come back a million
-//   times larger in the angle. (The DLL of the toolchain's static x87
-//   routines was 38,378,299 ulp off in the points.)
+//   times larger in the angle.
+// The DLL built with the toolchain's static x87 routines was 7 ulp off in
+// doBezier's points and 38,378,299 in its bend statistics, and RotateNode
+// and sphGetbrg were wholly wrong for some inputs.
 struct Bound {
     bool identical;
     std::uint64_t ulp;      // the outputs
@@ -391,7 +393,8 @@ private:
                 work[static_cast<std::size_t>(m)] = fill;
                 x = nx, y = ny;
             }
-            for (int m = n; m > 1; --m) std::swap(segs[static_cast<std::size_t>(m)], segs[1 + rng_.below(static_cast<std::uint32_t>(m))]);
+            for (int m = n; m > 1; --m)  // shuffled: entries 1 .. m, the last swapped with any of them
+                std::swap(segs[static_cast<std::size_t>(m)], segs[1 + rng_.below(static_cast<std::uint32_t>(m))]);
             api_.SortPolys(scale, n + 1, segs.data(), work.data());
             out_.begin(kSortPolys);
             for (const auto *a : {&segs, &work})
