@@ -9,19 +9,8 @@
 #include <cstdio>
 
 #include "glyphline.h"
+#include "host/export_table.h"
 #include "host/stdcall_golden.h"
-
-namespace {
-
-template <class T>
-bool resolve(void *lib, const char *name, T &slot)
-{
-    slot = reinterpret_cast<T>(dlsym(lib, name));
-    if (!slot) std::fprintf(stderr, "host_i386: %s is not exported\n", name);
-    return slot != nullptr;
-}
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,22 +24,11 @@ int main(int argc, char **argv)
         return 2;
     }
     golden::Api api{};
-    bool ok = true;
-    ok &= resolve(lib, "AddContc", api.AddContc);
-    ok &= resolve(lib, "BuildEqPtListc", api.BuildEqPtListc);
-    ok &= resolve(lib, "GetSegLen", api.GetSegLen);
-    ok &= resolve(lib, "InitContc", api.InitContc);
-    ok &= resolve(lib, "SortPolys", api.SortPolys);
-    ok &= resolve(lib, "BuildEqPtListv", api.BuildEqPtListv);
-    ok &= resolve(lib, "doBezier", api.doBezier);
-    ok &= resolve(lib, "getang1", api.getang1);
-    ok &= resolve(lib, "initbez", api.initbez);
-    ok &= resolve(lib, "getang", api.getang);
-    ok &= resolve(lib, "chkint", api.chkint);
-    ok &= resolve(lib, "LineInters", api.LineInters);
-    ok &= resolve(lib, "RotateNode", api.RotateNode);
-    ok &= resolve(lib, "sphGetbrg", api.sphGetbrg);
-    ok &= resolve(lib, "sphGetpt", api.sphGetpt);
+    const bool ok = golden::resolveExports(api, [&](const char *name, unsigned) {
+        void *address = dlsym(lib, name);
+        if (!address) std::fprintf(stderr, "host_i386: %s is not exported\n", name);
+        return address;
+    });
     if (!ok) return 1;
 
     return stdcall_golden::run("host_i386", api);

@@ -29,6 +29,7 @@
 
 #include "glyphline.h"
 #include "golden/runner.h"
+#include "host/export_table.h"
 
 #if defined(__i386__)
 #include "pe32_exports.h"
@@ -678,14 +679,6 @@ int compareNear(const Records &mine, const Records &theirs)
     return status;
 }
 
-template <class T>
-bool resolveByName(void *lib, const char *name, T &slot)
-{
-    slot = reinterpret_cast<T>(dlsym(lib, name));
-    if (!slot) std::fprintf(stderr, "replay: %s is not exported\n", name);
-    return slot != nullptr;
-}
-
 bool loadSharedObject(const char *path, golden::Api &api)
 {
     void *lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
@@ -693,23 +686,11 @@ bool loadSharedObject(const char *path, golden::Api &api)
         std::fprintf(stderr, "replay: cannot load %s: %s\n", path, dlerror());
         return false;
     }
-    bool ok = true;
-    ok &= resolveByName(lib, "AddContc", api.AddContc);
-    ok &= resolveByName(lib, "BuildEqPtListc", api.BuildEqPtListc);
-    ok &= resolveByName(lib, "GetSegLen", api.GetSegLen);
-    ok &= resolveByName(lib, "InitContc", api.InitContc);
-    ok &= resolveByName(lib, "SortPolys", api.SortPolys);
-    ok &= resolveByName(lib, "BuildEqPtListv", api.BuildEqPtListv);
-    ok &= resolveByName(lib, "doBezier", api.doBezier);
-    ok &= resolveByName(lib, "getang1", api.getang1);
-    ok &= resolveByName(lib, "initbez", api.initbez);
-    ok &= resolveByName(lib, "getang", api.getang);
-    ok &= resolveByName(lib, "chkint", api.chkint);
-    ok &= resolveByName(lib, "LineInters", api.LineInters);
-    ok &= resolveByName(lib, "RotateNode", api.RotateNode);
-    ok &= resolveByName(lib, "sphGetbrg", api.sphGetbrg);
-    ok &= resolveByName(lib, "sphGetpt", api.sphGetpt);
-    return ok;
+    return golden::resolveExports(api, [&](const char *name, unsigned) {
+        void *address = dlsym(lib, name);
+        if (!address) std::fprintf(stderr, "replay: %s is not exported\n", name);
+        return address;
+    });
 }
 
 int usage()
