@@ -8,7 +8,7 @@
 
 namespace glyphline {
 
-std::vector<Chain> allChains(std::span<const SegXY> segs, double scale)
+std::vector<Chain> allChains(std::span<const SegXY> segs, double scale, const ScratchAllocator &alloc)
 {
     // Segment numbers, with one to spare, fit the grid's 32-bit entries and
     // SortPolys's count.
@@ -20,7 +20,7 @@ std::vector<Chain> allChains(std::span<const SegXY> segs, double scale)
     const double tol = 1 / (1000 * scale);
     const auto n = static_cast<std::uint32_t>(segs.size());
 
-    Scratch scratch(heapScratch());
+    Scratch scratch(alloc);
     ChainWalk walk(segs.data(), n, tol);
     if (!walk.prepare(scratch)) throw std::bad_alloc();
     // Every segment's links are asked for, so what meets each end is noted
