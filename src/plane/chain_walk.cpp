@@ -93,6 +93,28 @@ ChainWalk::Links ChainWalk::links(std::uint32_t i)
     return l;
 }
 
+void ChainWalk::linksFromNotes(std::uint8_t *out) const
+{
+    // A segment with no end in the grid meets nothing: both ends free.
+    std::fill(out, out + n_, std::uint8_t{0});
+    for (std::uint32_t i = 0; i < grid_.size(); ++i) {
+        const EndpointGrid::Entry &e = grid_.at(i);
+        // Each segment once, from its start's entry when it has one.
+        if (e.end() == 1 && e.partner != EndpointGrid::kNone) continue;
+        const std::uint32_t own = meets_[i];
+        const std::uint32_t other = e.partner == EndpointGrid::kNone ? kNoneMeets : meets_[e.partner];
+        const std::uint32_t byStart = e.end() == 0 ? own : other;
+        const std::uint32_t byEnd = e.end() == 0 ? other : own;
+        // The same rules as links().
+        std::uint8_t v = kUndecided;
+        if (byStart == kNoneMeets || byEnd == kNoneMeets)
+            v = static_cast<std::uint8_t>((byStart != kNoneMeets ? 1 : 0) | (byEnd != kNoneMeets ? 2 : 0));
+        else if (byStart != kSeveral && byEnd != kSeveral && byStart != byEnd)
+            v = 3;
+        out[e.seg] = v;
+    }
+}
+
 void ChainWalk::endAt(std::uint32_t i, std::uint32_t end)
 {
     chainEnd_ = indexed_ ? grid_.position(i, end) : EndpointGrid::kNone;

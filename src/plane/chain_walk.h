@@ -68,6 +68,14 @@ public:
 
     Links links(std::uint32_t i);
 
+    // The links of every segment as far as the notes decide them, found in
+    // one pass in the grid's order rather than segment by segment (whose
+    // notes lie all over memory): out[i] has bit 0 set when segment i's
+    // start is linked, bit 1 when its end is, or is kUndecided when links(i)
+    // must work it out. Needs the notes.
+    static constexpr std::uint8_t kUndecided = 4;
+    void linksFromNotes(std::uint8_t *out) const;
+
     bool placed(std::uint32_t i) const { return placed_[i] != 0; }
     void place(std::uint32_t i) { placed_[i] = 1; }
 
