@@ -459,9 +459,9 @@ int main(int argc, char **argv)
         ->capture_default_str();
     cChain->add_flag("-v,--verbose", ch.verbose, "write the number of segments, lines and rings to standard error");
     cChain->footer("Output: every line and ring the segments form, each segment in exactly one, turned where "
-                   "needed; rings closed. WKT and CSV: one MULTILINESTRING; GeoJSON: one LineString feature per "
-                   "line or ring, with its number of segments and whether it is closed. Every point is an end point "
-                   "of an input segment.");
+                   "needed; rings closed. WKT: one MULTILINESTRING; CSV: x,y rows, a blank row between lines; "
+                   "GeoJSON: one LineString feature per line or ring, with its number of segments and whether it "
+                   "is closed. Every point is an end point of an input segment.");
 
     IntersectOptions is;
     auto *cIntersect = app.add_subcommand("intersect", "intersect two segments or lines, with a graded result code");
