@@ -124,10 +124,11 @@ if growth is not None:
     print(f"| SortPolys time from 10,000 to 100,000 segments grows <= 15x | {growth:.1f}x | "
           f"{'yes' if growth <= 15 else 'no'} |")
 
-# Sections kept beside this script, one file each (what bounds the ratios,
-# the close calls, ...), appended in name order so that each can be edited
-# on its own.
-for section in sorted(Path(__file__).parent.glob("*.md")):
-    if section.name != "RESULTS.md":
+# Sections kept beside this script, one file each, so that each can be
+# edited on its own: what bounds each ratio, and the close calls. (The
+# chaining's section is appended by chains_report.py with its own notes.)
+for name in ("bounds.md", "notes.md"):
+    section = Path(__file__).with_name(name)
+    if section.exists():
         print()
         print(section.read_text().rstrip())
