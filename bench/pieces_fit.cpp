@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "curve/bezier.h"
 #include "curve/pieces.h"
 
 namespace {
@@ -87,10 +88,29 @@ int main(int argc, char **argv)
     std::size_t vertices = 0;
     for (const Line &l : lines) vertices += l.size();
     std::printf("%zu contours, %zu vertices, from %s\n\n", lines.size(), vertices, path.c_str());
-    std::printf("| piece | carry | steps | curve from line, max | vertex from curve, max | turn max | turn p99 | points/vertex |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
 
     glyphline::ModuleState state;
+    // For comparison: each contour as the control points of one curve, 4
+    // steps per segment, as smoothing without pieces does.
+    {
+        double stray = 0, strayShort = 0;
+        for (const Line &l : lines) {
+            const auto steps = static_cast<std::int32_t>(4 * (l.size() - 1));
+            std::vector<PtXY> bsp(static_cast<std::size_t>(steps) + 102);
+            std::int32_t count = 0, status = 0;
+            double maxTurn = 0, minDir = 1000, maxDir = -1000, runBend = 0;
+            glyphline::doBezier(state, steps, &count, bsp.data(), static_cast<std::int32_t>(l.size()), l.data(),
+                                &maxTurn, &minDir, &maxDir, &runBend, &status);
+            bsp.resize(static_cast<std::size_t>(count));
+            const double d = farthest(*factory, bsp, *toGeos(*factory, l));
+            stray = std::max(stray, d);
+            if (l.size() <= 171) strayShort = std::max(strayShort, d);
+        }
+        std::printf("one curve per contour: curve from line, max %.2f (%.2f over contours of at most 171 vertices)\n\n",
+                    stray, strayShort);
+    }
+    std::printf("| piece | carry | steps | curve from line, max | vertex from curve, max | turn max | turn p99 | points/vertex |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (int piece : {3, 4, 5, 6, 8, 12, 20})
         for (int carry : {0, 1, 2, 3})
             for (int stepsPerSegment : {2, 4}) {
