@@ -108,4 +108,33 @@ TEST(LocalProjection, UnusableCrsIsRefusedWithItsName)
     EXPECT_THROW(LocalProjection(wgs84(), LonLatExtent{NAN, 59, 11, 60}), gltool::ProjectionError);
 }
 
+// Planar data stays as it is; only longitude and latitude are projected.
+TEST(PlanarFrame, ProjectsOnlyGeographicData)
+{
+    OGRSpatialReference utm;
+    utm.importFromEPSG(32633);
+    const OGRSpatialReference geo = wgs84();
+    const LonLatExtent extent{10, 59, 11, 60};
+    const gltool::PlanarFrame none(nullptr, extent), planar(&utm, extent), degrees(&geo, extent);
+    EXPECT_FALSE(none.projected());
+    EXPECT_FALSE(planar.projected());
+    EXPECT_TRUE(degrees.projected());
+    EXPECT_EQ(none.units(), "coordinate units");
+    EXPECT_NE(degrees.units().find("metres in +proj=tmerc"), std::string::npos);
+
+    std::vector<PtXY> line{{10, 59}, {11, 60}};
+    auto same = line;
+    planar.toPlane(same);
+    EXPECT_EQ(same[1].x, 11);
+    auto projected = line;
+    degrees.toPlane(projected);
+    // 59 N to 60 N along the line is some 125 km.
+    EXPECT_GT(std::hypot(projected[1].x - projected[0].x, projected[1].y - projected[0].y), 120000);
+    degrees.fromPlane(projected);
+    EXPECT_NEAR(projected[1].x, 11, 1e-9);
+
+    EXPECT_THROW(gltool::PlanarFrame(nullptr, extent, "EPSG:32633"), gltool::ProjectionError);
+    EXPECT_THROW(gltool::PlanarFrame(&utm, extent, "EPSG:32633"), gltool::ProjectionError);
+}
+
 }  // namespace

@@ -91,4 +91,37 @@ std::string LocalProjection::describe() const
     return s;
 }
 
+PlanarFrame::PlanarFrame(const OGRSpatialReference *crs, const LonLatExtent &extent, const std::string &named)
+{
+    if (crs && crs->IsGeographic()) {
+        projection_ = std::make_unique<LocalProjection>(*crs, extent, named);
+    } else if (!named.empty()) {
+        throw ProjectionError("--crs " + named + ": the data's coordinates are not longitude and latitude (" +
+                              std::string(crs ? "their CRS is projected" : "they have no CRS") +
+                              "), so they are used as they are");
+    }
+}
+
+PlanarFrame::~PlanarFrame() = default;
+
+void PlanarFrame::toPlane(std::vector<PtXY> &points) const
+{
+    if (projection_) projection_->forward(points);
+}
+
+void PlanarFrame::fromPlane(std::vector<PtXY> &points) const
+{
+    if (projection_) projection_->back(points);
+}
+
+PtXY PlanarFrame::fromPlane(PtXY p) const
+{
+    return projection_ ? projection_->back(p) : p;
+}
+
+std::string PlanarFrame::units() const
+{
+    return projection_ ? "metres in " + projection_->describe() : "coordinate units";
+}
+
 }  // namespace gltool

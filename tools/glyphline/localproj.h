@@ -65,4 +65,29 @@ private:
     std::unique_ptr<OGRCoordinateTransformation> forward_, back_;
 };
 
+// Where a planar command computes: in the data's own coordinates when they
+// are planar (no CRS, or a projected one), in a local metric projection when
+// the CRS is geographic. The command projects each feature's lines with
+// toPlane, runs the library on them, and brings the results back with
+// fromPlane.
+class PlanarFrame {
+public:
+    // `crs` may be null (no CRS: planar). `extent` is the layer's extent in
+    // its own coordinates; `named` is the user's --crs, empty for the
+    // automatic choice. A user-named CRS on data without a geographic CRS is
+    // an error: there is nothing to project from.
+    PlanarFrame(const OGRSpatialReference *crs, const LonLatExtent &extent, const std::string &named = "");
+    ~PlanarFrame();
+
+    bool projected() const { return projection_ != nullptr; }
+    void toPlane(std::vector<PtXY> &points) const;
+    void fromPlane(std::vector<PtXY> &points) const;
+    PtXY fromPlane(PtXY p) const;
+    // "coordinate units" or "metres in +proj=tmerc ...", for --help-like notes.
+    std::string units() const;
+
+private:
+    std::unique_ptr<LocalProjection> projection_;
+};
+
 }  // namespace gltool
