@@ -30,6 +30,7 @@
 #include "ptlist/contour.h"
 #include "ptlist/eqptlist.h"
 #include "sphere/greatcircle.h"
+#include "sphere_commands.h"
 #include "svg.h"
 
 namespace gltool {
@@ -379,7 +380,6 @@ struct Values {
     int precision = 12;
 };
 
-constexpr double kDegree = std::numbers::pi / 180;
 
 // A command over `count` numbers given on its command line, with its own
 // precision option.
@@ -466,7 +466,7 @@ int main(int argc, char **argv)
     addIo(cLength, len, false);
     cLength->footer("Output: one number per line: 100000 times its length, summed segment by segment.");
 
-    Values ang, rot, crs, dst;
+    Values ang, rot;
     auto *cAngle = valueCommand(app, "angle", "bearing of a vector (dx, dy), and its direction folded into 0..180",
                                 "Plane", 2, "dx dy", "the vector: east and north components",
                                 "Output: 'bearing B' (degrees clockwise from north, 0..360) and 'folded F' (0..180).",
@@ -474,15 +474,8 @@ int main(int argc, char **argv)
     auto *cRotate = valueCommand(app, "rotate", "turn a vector counter-clockwise and give it a length", "Plane", 4,
                                  "x y length degrees", "the vector, its new length, the angle to turn by",
                                  "Output: the new vector 'x y'.", rot);
-    auto *cCourse = valueCommand(app, "course", "initial great-circle course from one position to another", "Sphere",
-                                 4, "lon1 lat1 lon2 lat2", "positions in degrees, longitude east positive",
-                                 "Output: the course in degrees clockwise from north, 0..360.", crs);
-    auto *cDest = valueCommand(app, "destination",
-                               "where a great circle leads from a position, a course and a distance", "Sphere", 4,
-                               "lon lat distance course",
-                               "start in degrees (longitude east positive), distance in degrees of arc, course in "
-                               "degrees clockwise from north",
-                               "Output: 'lon lat' of the destination in degrees, longitude east positive.", dst);
+    SphereCommands sphere;
+    addSphereCommands(app, sphere);
 
     Io conv;
     auto *cConvert = app.add_subcommand("convert", "read geometries in one format and write them in another");
@@ -507,16 +500,7 @@ int main(int argc, char **argv)
             glyphline::RotateNode(&x, &y, rot.v[2], rot.v[3]);
             std::cout << num(x, rot.precision) << " " << num(y, rot.precision) << "\n";
         }
-        if (*cCourse)
-            std::cout << num(glyphline::sphGetbrg(crs.v[0], crs.v[1], crs.v[2], crs.v[3]), crs.precision) << "\n";
-        if (*cDest) {
-            // The library works in radians with longitudes positive westward.
-            double lon = 0, lat = 0;
-            glyphline::sphGetpt(-dst.v[0] * kDegree, dst.v[1] * kDegree, dst.v[2] * kDegree, dst.v[3] * kDegree, &lon,
-                                &lat);
-            // (+ 0.0 turns a longitude of -0 into 0.)
-            std::cout << num(-lon / kDegree + 0.0, dst.precision) << " " << num(lat / kDegree, dst.precision) << "\n";
-        }
+        runSphereCommands(sphere, std::cout);
     } catch (const CLI::CallForHelp &e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp &e) {
