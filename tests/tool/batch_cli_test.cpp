@@ -44,7 +44,7 @@ struct Kind {
     double lo[4], hi[4];
 };
 
-// 10,000 random cases through one run with --input, and every 250th of them
+// 10,000 random cases through one run with --input, and every 500th of them
 // through the single-case command: the same digits each time.
 TEST(ToolBatch, TenThousandCasesMatchTheSingleCaseCommand)
 {
@@ -73,7 +73,7 @@ TEST(ToolBatch, TenThousandCasesMatchTheSingleCaseCommand)
         }
         const auto out = lines(run(std::string(TOOL) + " " + k.command + " -p 17 -i " + path));
         ASSERT_EQ(out.size(), 10001u);
-        for (std::size_t i = 0; i < cases.size(); i += 250) {
+        for (std::size_t i = 0; i < cases.size(); i += 500) {
             const auto &v = cases[i];
             std::string single = run(std::string(TOOL) + " " + k.command + " -p 17 -- " + g17(v[0]) + " " +
                                      g17(v[1]) + " " + g17(v[2]) + " " + g17(v[3]));

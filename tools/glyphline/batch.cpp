@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "io/numbers.h"
 #include "sphere/greatcircle.h"
 
 namespace gltool {
@@ -53,10 +54,7 @@ bool parseNumber(std::string_view s, double &v)
 
 void appendNumber(std::string &out, double v, int precision)
 {
-    char buf[64];
-    const auto r = precision > 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision)
-                                 : std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    out += formatNumber(v, precision);
 }
 
 }  // namespace

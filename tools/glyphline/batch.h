@@ -36,7 +36,7 @@ enum class BatchKind { Course, Destination };
 struct BatchOptions {
     BatchKind kind = BatchKind::Course;
     std::string source = "-";  // for messages
-    int precision = 0;         // significant digits; 0: the shortest text that reads back the same
+    int precision = 0;         // significant digits; 0: the shortest text that reads back the same (formatNumber)
 };
 
 // Reads rows from `in` and writes them with the results to `out`. Latitudes
