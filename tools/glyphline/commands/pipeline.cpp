@@ -39,11 +39,14 @@ void warnSkipped(const InFeature &f, const std::string &why)
     std::fprintf(stderr, "glyphline: warning: %s: %s; feature skipped\n", f.where.c_str(), why.c_str());
 }
 
-bool skipEmpty(const InFeature &f)
+bool isEmpty(const InFeature &f)
 {
-    if (f.shape.kind != GeomKind::Empty) return false;
-    warnSkipped(f, "it has no geometry");
-    return true;
+    return f.shape.kind == GeomKind::Empty;
+}
+
+void writeEmpty(FeatureSink &sink, const InFeature &f)
+{
+    sink.write(&f, f.ogr ? f.ogr->GetGeometryRef() : nullptr, {});
 }
 
 void requireLines(const InFeature &f, const char *command)
@@ -68,12 +71,20 @@ void eachFeature(FeatureSource &source, FeatureSink &sink, const char *command,
     Progress progress(source.countHint());
     InFeature f;
     while (source.next(f)) {
-        if (skipEmpty(f)) continue;
-        std::optional<Result> r = fn(f);
         progress.tick();
-        if (!r) continue;
+        if (isEmpty(f)) {
+            writeEmpty(sink, f);
+            continue;
+        }
+        std::optional<Result> r = fn(f);
+        if (!r) {
+            sink.write(&f, static_cast<const OGRGeometry *>(nullptr), {});
+            continue;
+        }
         if (!finiteResult(*r)) {
-            warnSkipped(f, std::string(command) + " gave a result that is not finite");
+            std::fprintf(stderr, "glyphline: warning: %s: %s gave a result that is not finite; written without "
+                                 "geometry\n", f.where.c_str(), command);
+            sink.write(&f, static_cast<const OGRGeometry *>(nullptr), {});
             continue;
         }
         sink.write(&f, r->shape, r->values);
@@ -89,6 +100,29 @@ OGRwkbGeometryType lineResultType(OGRwkbGeometryType input)
         return wkbMultiLineString;
     default:
         return wkbUnknown;
+    }
+}
+
+void addCrsOption(CLI::App *cmd, std::string &crs)
+{
+    cmd->add_option("--crs", crs,
+                    "for data in longitude and latitude: the projected CRS (metres) to compute in, e.g. EPSG:32633; "
+                    "by default a transverse Mercator projection centred on the data");
+}
+
+std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::string &crs)
+{
+    const OGRSpatialReference *srs = source.crs();
+    LonLatExtent e;
+    if (srs && srs->IsGeographic()) {
+        OGREnvelope env;
+        if (!source.extent(env)) throw InputError(source.name() + ": cannot find the extent of its features");
+        e = LonLatExtent{env.MinX, env.MinY, env.MaxX, env.MaxY};
+    }
+    try {
+        return std::make_unique<PlanarFrame>(srs, e, crs);
+    } catch (const ProjectionError &err) {
+        throw UsageError(source.name() + ": " + err.what());
     }
 }
 
