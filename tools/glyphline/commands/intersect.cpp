@@ -14,7 +14,7 @@ namespace {
 struct IntersectOptions {
     IoOptions io;
     std::string crs;
-    InputOptions with;  // --with: a second line layer
+    InputOptions with{""};  // --with: a second line layer; empty when not given
     int mode = 1;
 };
 

@@ -82,9 +82,11 @@ void eachFeature(FeatureSource &source, FeatureSink &sink, const char *command,
             continue;
         }
         if (!finiteResult(*r)) {
-            std::fprintf(stderr, "glyphline: warning: %s: %s gave a result that is not finite; written without "
-                                 "geometry\n", f.where.c_str(), command);
-            sink.write(&f, static_cast<const OGRGeometry *>(nullptr), {});
+            std::fprintf(stderr, "glyphline: warning: %s: %s gave a result that is not finite; written as an "
+                                 "empty geometry\n", f.where.c_str(), command);
+            Shape empty;
+            empty.kind = r->shape.kind;
+            sink.write(&f, empty, {});
             continue;
         }
         sink.write(&f, r->shape, r->values);
@@ -115,9 +117,10 @@ std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::strin
     const OGRSpatialReference *srs = source.crs();
     LonLatExtent e;
     if (srs && srs->IsGeographic()) {
+        // A layer without any coordinates has no extent; the frame then
+        // never projects anything, and reading reports the empty layer.
         OGREnvelope env;
-        if (!source.extent(env)) throw InputError(source.name() + ": cannot find the extent of its features");
-        e = LonLatExtent{env.MinX, env.MinY, env.MaxX, env.MaxY};
+        if (source.extent(env)) e = LonLatExtent{env.MinX, env.MinY, env.MaxX, env.MaxY};
     }
     try {
         return std::make_unique<PlanarFrame>(srs, e, crs);
