@@ -9,26 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "run_tool.h"
+
 namespace {
+
+using tooltest::lines;
 
 std::string run(const std::string &command)
 {
-    std::string out;
-    FILE *p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << command;
-    return out;
-}
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
+    // (The tests below spell out the tool's path themselves.)
+    return tooltest::run(command.substr(std::string(TOOL).size() + 1));
 }
 
 std::string g17(double v)

@@ -121,6 +121,19 @@ std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::strin
         // never projects anything, and reading reports the empty layer.
         OGREnvelope env;
         if (source.extent(env)) e = LonLatExtent{env.MinX, env.MinY, env.MaxX, env.MaxY};
+        // GeoJSON without a "crs" member is longitude and latitude by
+        // definition, and OGR says so, yet many such files hold planar
+        // coordinates (the example contours run from 0 to 1000). Those
+        // cannot be degrees: they are taken as they are.
+        if (e.minLon < -180 || e.maxLon > 180 || e.minLat < -90 || e.maxLat > 90) {
+            if (!crs.empty())
+                throw UsageError(source.name() + ": --crs " + crs + ": the coordinates lie outside the range of "
+                                 "longitude and latitude, so they are not projected");
+            std::fprintf(stderr, "glyphline: warning: %s: the CRS says longitude and latitude, but the coordinates "
+                                 "lie outside -180..180 and -90..90; they are taken as planar\n",
+                         source.name().c_str());
+            return std::make_unique<PlanarFrame>(nullptr, e);
+        }
     }
     try {
         return std::make_unique<PlanarFrame>(srs, e, crs);

@@ -59,6 +59,10 @@ void smooth(const SmoothOptions &o)
             if (s.status == glyphline::PiecesStatus::Ok) {
                 out = std::move(s.line);
                 frame->fromPlane(out);
+                // The curve starts and ends at the line's own end vertices;
+                // projecting there and back could move them by a rounding.
+                out.front() = input.front();
+                out.back() = input.back();
                 b.pieces += s.stats.pieces;
                 b.maxTurn = std::max(b.maxTurn, s.stats.maxTurn);
                 b.minDir = std::min(b.minDir, s.stats.minDir);
