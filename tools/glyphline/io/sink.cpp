@@ -154,6 +154,7 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
         }
     for (const auto &f : fields_) {
         OGRFieldDefn defn(f.name.c_str(), f.type);
+        defn.SetSubType(f.subtype);
         resultIndex_.push_back(create(defn));
     }
 }
