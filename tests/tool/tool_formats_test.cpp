@@ -49,9 +49,14 @@ ToolRun tool(const std::vector<std::string> &args)
 {
     std::string cmd = quote(GLYPHLINE_TOOL);
     for (const auto &a : args) cmd += " " + quote(a);
-    const std::string out = "tool.out", err = "tool.err";
+    // Named for this process: ctest runs the cases side by side in one directory.
+    const std::string out = "tool-" + std::to_string(::getpid()) + ".out";
+    const std::string err = "tool-" + std::to_string(::getpid()) + ".err";
     const int status = std::system((cmd + " >" + out + " 2>" + err + " </dev/null").c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+    ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
 }
 
 class Work : public ::testing::Test {
