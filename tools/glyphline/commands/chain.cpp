@@ -1,9 +1,10 @@
-// chain: loose segments put end to end.
+// chain: loose segments joined into lines and rings.
+#include <iostream>
 #include <memory>
 
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "plane/chain.h"
+#include "plane/all_chains.h"
 #include "svg.h"
 #include "validate.h"
 
@@ -15,16 +16,17 @@ struct ChainOptions {
     IoOptions io;
     std::string crs;
     double scale = 1;
+    bool verbose = false;
 };
 
 void chain(const ChainOptions &o)
 {
-    // Every segment of every input line, as loose segments; the chain needs
-    // them all at once. Entry 0 is unused: the chaining counts from 1.
+    // Every segment of every input line, as loose segments; the chains need
+    // them all at once.
     auto source = FeatureSource::open(o.io.in);
     const auto frame = planarFrame(*source, o.crs);
-    std::vector<SegXY> segs(1, SegXY{0, 0, 0, 0});
-    std::vector<Line> input;
+    std::vector<SegXY> segs;
+    std::vector<Line> drawn;  // for the picture: the input segments as read
     Progress progress(source->countHint());
     InFeature f;
     while (source->next(f)) {
@@ -36,41 +38,43 @@ void chain(const ChainOptions &o)
             frame->toPlane(line);
             for (std::size_t i = 1; i < line.size(); ++i) {
                 segs.push_back(SegXY{line[i - 1].x, line[i - 1].y, line[i].x, line[i].y});
-                if (!o.io.svg.empty()) input.push_back(Line{original[i - 1], original[i]});
+                if (!o.io.svg.empty()) drawn.push_back(Line{original[i - 1], original[i]});
             }
         }
         progress.tick();
     }
-    if (segs.size() > 2147483647u) throw InputError(source->name() + ": too many segments for one chain");
-    std::vector<SegXY> work(segs.size(), SegXY{0, 0, 0, 0});
-    glyphline::SortPolys(o.scale, static_cast<std::int32_t>(segs.size()), segs.data(), work.data());
+    if (segs.size() > 2147483646u) throw InputError(source->name() + ": too many segments to chain");
+    const std::vector<glyphline::Chain> chains = glyphline::allChains(segs, o.scale);
 
-    Result r;
-    r.shape.kind = GeomKind::MultiLineString;
-    // Where nothing continued the chain, SortPolys sets the next segment's
-    // x1 to 0; that mark stays 0 in the data's coordinates too.
-    std::vector<bool> gap(segs.size(), false);
-    for (std::size_t m = 1; m < segs.size(); ++m) {
-        Line seg{PtXY{segs[m].x1, segs[m].y1}, PtXY{segs[m].x2, segs[m].y2}};
-        gap[m] = m > 1 && segs[m].x1 == 0 && (segs[m - 1].x2 != 0 || segs[m - 1].y2 != segs[m].y1);
-        frame->fromPlane(seg);
-        if (gap[m]) seg[0].x = 0;
-        r.shape.parts.push_back(std::move(seg));
+    // Each line or ring is a feature of its own. A chain joins segments of
+    // many input features, so no input attributes go with it.
+    FeatureSink sink(o.io.out, *source, wkbLineString,
+                     {{"segments", OFTInteger}, {"closed", OFTInteger, OFSTBoolean}}, false);
+    std::size_t rings = 0;
+    std::vector<Line> placed;  // for the picture: every segment as placed, in chain order
+    for (const glyphline::Chain &c : chains) {
+        rings += c.closed ? 1 : 0;
+        Shape line{GeomKind::LineString, {Line(c.points.begin(), c.points.end())}};
+        frame->fromPlane(line.parts[0]);
+        // A ring closes exactly, whatever the way back did to its ends.
+        if (c.closed && line.parts[0].size() > 1) line.parts[0].back() = line.parts[0].front();
+        // Every point is an input end point, so only an infinite input
+        // coordinate gives a chain that is not finite.
+        if (!line.allFinite())
+            throw InputError(source->name() + ": chain met a coordinate that is not finite");
+        sink.write(nullptr, line, {static_cast<long long>(c.links.size()), c.closed ? 1LL : 0LL});
+        if (!o.io.svg.empty())
+            for (std::size_t i = 1; i < line.parts[0].size(); ++i)
+                placed.push_back(Line{line.parts[0][i - 1], line.parts[0][i]});
     }
-    r.values = {static_cast<long long>(r.shape.parts.size())};
-    FeatureSink sink(o.io.out, *source, wkbMultiLineString, {{"segments", OFTInteger}}, false);
-    if (!finiteResult(r)) throw InputError(source->name() + ": chain gave a coordinate that is not finite");
-    sink.write(nullptr, r.shape, r.values);
     sink.commit();
+    if (o.verbose)
+        std::cerr << "chain: " << segs.size() << " segments, " << chains.size() - rings << " lines, " << rings
+                  << " rings\n";
     if (!o.io.svg.empty()) {
-        SvgPicture picture("chain: segments in chain order (scale " + formatNumber(o.scale, 6) + ")");
-        for (const Line &seg : input) picture.polyline(seg, "#cccccc", 5, false, "input segments");
-        // The gap marks start at x = 0, which is no place in the data: the
-        // picture leaves them out, so that its extent is the data's.
-        std::vector<Line> drawn;
-        for (std::size_t m = 1; m < segs.size(); ++m)
-            if (!gap[m]) drawn.push_back(r.shape.parts[m - 1]);
-        picture.chain(drawn, "chain");
+        SvgPicture picture("chain: lines and rings (scale " + formatNumber(o.scale, 6) + ")");
+        for (const Line &seg : drawn) picture.polyline(seg, "#cccccc", 5, false, "input segments");
+        picture.chain(placed, "segments in chain order");
         picture.write(o.io.svg);
     }
 }
@@ -80,7 +84,8 @@ void chain(const ChainOptions &o)
 void addChain(CLI::App &app, std::vector<Command> &commands)
 {
     auto o = std::make_shared<ChainOptions>();
-    auto *cmd = app.add_subcommand("chain", "chain loose segments end to end (every segment of every input line)");
+    auto *cmd = app.add_subcommand("chain",
+                                   "join loose segments into lines and rings (every segment of every input line)");
     cmd->group("Lines");
     addIo(cmd, o->io, true);
     cmd->add_option("--scale", o->scale, "ends closer than 1/(1000*scale) in x and in y coincide (in the data's "
@@ -88,10 +93,13 @@ void addChain(CLI::App &app, std::vector<Command> &commands)
         ->check(finitePositive())
         ->capture_default_str();
     addCrsOption(cmd, o->crs);
-    cmd->footer("Input: LINESTRING or MULTILINESTRING features, all read before chaining.\n"
-                "Output: one MULTILINESTRING feature of the segments in chain order, reversed where needed, with the "
-                "field segments; the CRS of the input. A segment starting at x = 0 after a gap marks where no "
-                "segment continued the chain. A result that is not finite stops the run (exit status 2).");
+    cmd->add_flag("-v,--verbose", o->verbose, "write the number of segments, lines and rings to standard error");
+    cmd->footer("Input: LINESTRING or MULTILINESTRING features, all read before chaining (memory grows with the "
+                "input).\n"
+                "Output: one LINESTRING feature per line or ring the segments form, each segment in exactly one, "
+                "turned where needed, rings closed; with the fields segments (how many) and closed (true for a "
+                "ring), and the input's CRS. Every point is an end point of an input segment. An input coordinate "
+                "that is not finite stops the run (exit status 2).");
     commands.push_back({cmd, [o] { chain(*o); }});
 }
 

@@ -102,6 +102,9 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
     if (driverName == "GeoJSON" && !hasOption(options_.lco, "SIGNIFICANT_FIGURES") &&
         !hasOption(options_.lco, "COORDINATE_PRECISION"))
         lco.AddString(("SIGNIFICANT_FIGURES=" + std::to_string(options_.precision ? options_.precision : 17)).c_str());
+    // FlatGeobuf sorts features along its spatial index, which needs them
+    // all at once and loses their order; by default, write them as they come.
+    if (driverName == "FlatGeobuf" && !hasOption(options_.lco, "SPATIAL_INDEX")) lco.AddString("SPATIAL_INDEX=NO");
     // CSV: the geometry goes into a WKT column written by shapeWkt, exactly,
     // unless the user asks the driver for its own geometry columns.
     const bool csvWkt = driverName == "CSV" && !hasOption(options_.lco, "GEOMETRY");
@@ -151,6 +154,7 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
         }
     for (const auto &f : fields_) {
         OGRFieldDefn defn(f.name.c_str(), f.type);
+        defn.SetSubType(f.subtype);
         resultIndex_.push_back(create(defn));
     }
 }

@@ -33,7 +33,8 @@ struct OutputOptions {
 // A result field a command adds to each feature.
 struct ResultField {
     std::string name;
-    OGRFieldType type;  // OFTInteger, OFTInteger64, OFTReal or OFTString
+    OGRFieldType type;                  // OFTInteger, OFTInteger64, OFTReal or OFTString
+    OGRFieldSubType subtype = OFSTNone; // OFSTBoolean for a flag (an OFTInteger of 0 or 1)
 };
 
 // A result field's value; monostate writes a null field.

@@ -166,7 +166,10 @@ public:
         path_ = buf.data();
         std::ofstream out(path_, std::ios::binary);
         out << first;
-        out << in.rdbuf();
+        // (Not out << in.rdbuf(), which fails when nothing is left to copy.)
+        std::vector<char> chunk(1 << 16);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+            out.write(chunk.data(), in.gcount());
         if (!out) throw InputError("cannot spool standard input to " + path_);
     }
     ~SpooledStdin() { std::remove(path_.c_str()); }
