@@ -127,23 +127,19 @@ TEST(ToolUnits, CoastlineSpacedInMetres)
 
 // The coastline cut into its 100 segments, shuffled and half of them
 // reversed: chained in metres (ends within 1 mm coincide) they come back as
-// one unbroken chain from one end of the coast to the other.
+// one line through the coast's 101 vertices, from one end to the other.
 TEST(ToolUnits, CoastlineChainedInMetres)
 {
-    auto chain = readWkt(tooltest::lines(tooltest::run("chain " + kData + "/coast_segments.geojson")));
+    const auto coast = readWkt(tooltest::lines(tooltest::run("convert " + kData + "/coast.geojson")));
+    const auto chain = readWkt(tooltest::lines(tooltest::run("chain " + kData + "/coast_segments.geojson")));
     ASSERT_EQ(chain.size(), 1u);
-    ASSERT_EQ(chain[0]->getNumGeometries(), 100u);
-    auto first = chain[0]->getGeometryN(0)->getCoordinates();
-    auto last = chain[0]->getGeometryN(99)->getCoordinates();
-    // The chain runs from one end of the coast (10 E, 59 N or 11 E, 60.04 N) to the other.
-    const bool forward = std::fabs(first->getAt(0).x - 10) < 1e-9;
-    EXPECT_NEAR(first->getAt(0).x, forward ? 10 : 11, 1e-9);
-    EXPECT_NEAR(last->getAt(1).x, forward ? 11 : 10, 1e-9);
-    for (std::size_t i = 1; i < 100; ++i) {
-        auto prev = chain[0]->getGeometryN(i - 1)->getCoordinates(), cur = chain[0]->getGeometryN(i)->getCoordinates();
-        EXPECT_NEAR(cur->getAt(0).x, prev->getAt(1).x, 1e-9) << i;
-        EXPECT_NEAR(cur->getAt(0).y, prev->getAt(1).y, 1e-9) << i;
-        EXPECT_NEAR(std::fabs(cur->getAt(1).x - cur->getAt(0).x), 0.01, 1e-7) << i;
+    auto want = coast[0]->getCoordinates(), got = chain[0]->getCoordinates();
+    ASSERT_EQ(got->size(), 101u);
+    const bool forward = std::fabs(got->getAt(0).x - want->getAt(0).x) < 1e-9;
+    for (std::size_t i = 0; i < 101; ++i) {
+        const auto &w = want->getAt(forward ? i : 100 - i);
+        EXPECT_NEAR(got->getAt(i).x, w.x, 1e-9) << i;
+        EXPECT_NEAR(got->getAt(i).y, w.y, 1e-9) << i;
     }
 }
 
