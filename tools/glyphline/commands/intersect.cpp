@@ -14,7 +14,7 @@ namespace {
 struct IntersectOptions {
     IoOptions io;
     std::string crs;
-    InputOptions with{""};  // --with: a second line layer; empty when not given
+    InputOptions with;  // --with: a second line layer; its input is empty when not given
     int mode = 1;
 };
 
@@ -165,6 +165,7 @@ void intersect(const IntersectOptions &o)
 void addIntersect(CLI::App &app, std::vector<Command> &commands)
 {
     auto o = std::make_shared<IntersectOptions>();
+    o->with.input.clear();
     auto *cmd = app.add_subcommand("intersect", "intersect two segments or lines, with a graded result code");
     cmd->group("Plane");
     addIo(cmd, o->io, true);
