@@ -116,6 +116,11 @@ std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::strin
 {
     const OGRSpatialReference *srs = source.crs();
     LonLatExtent e;
+    // A GeoPackage layer made without a CRS reports GeoPackage's "Undefined
+    // geographic SRS" (srs_id 0): nobody said the coordinates are degrees,
+    // so they are used as they are.
+    const bool undefined = srs && srs->GetName() && std::string(srs->GetName()) == "Undefined geographic SRS";
+    if (undefined) srs = nullptr;
     if (srs && srs->IsGeographic()) {
         // A layer without any coordinates has no extent; the frame then
         // never projects anything, and reading reports the empty layer.
