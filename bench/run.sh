@@ -21,4 +21,5 @@ out=build/native/bench/peers.json
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@"
 python3 bench/report.py "$out" > bench/RESULTS.md
+python3 bench/chains_report.py "$out" >> bench/RESULTS.md
 echo "wrote bench/RESULTS.md"

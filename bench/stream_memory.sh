@@ -50,6 +50,12 @@ measure() {
     rm -rf "$work"/out*
 }
 
+# What each program takes before it reads any data: GDAL and the libraries it
+# loads. Everything above this is the data's share.
+printf '{"type":"FeatureCollection","features":[{"type":"Feature","properties":{"id":1},"geometry":{"type":"LineString","coordinates":[[0,0],[1,1]]}}]}\n' >"$work/tiny.geojson"
+measure "ogr2ogr out.geojson tiny.geojson (one feature)" ogr2ogr -f GeoJSON "$work/out.geojson" "$work/tiny.geojson"
+measure "glyphline space -d 50 tiny.geojson -o out.geojson" "$tool" space -d 50 "$work/tiny.geojson" -o "$work/out.geojson"
+echo
 measure "ogr2ogr out.geojson big.geojson" ogr2ogr -f GeoJSON "$work/out.geojson" "$work/big.geojson"
 measure "glyphline convert big.geojson -o out.geojson" "$tool" convert "$work/big.geojson" -o "$work/out.geojson"
 measure "glyphline space -d 50 big.geojson -o out.geojson" "$tool" space -d 50 "$work/big.geojson" -o "$work/out.geojson"

@@ -401,3 +401,40 @@ TEST_F(Work, ExampleGeoPackageKeepsAttributesAndCrs)
 }
 
 }  // namespace
+
+namespace {
+
+// Formats outside the common set the tool starts with are found too: GML out
+// by its extension, GML in, and a driver named with -f.
+TEST_F(Work, OtherOgrFormatsInAndOut)
+{
+    const std::string in = path("in.gpkg"), gml = path("out.gml"), back = path("back.gpkg"), kml = path("out.kml");
+    writeFixture(in, "GPKG", false, true);
+    ToolRun r = tool({"convert", in, "-o", gml});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    r = tool({"convert", gml, "-o", back});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const Read want = readBack(in), got = readBack(back);
+    // GDAL's GML writer keeps 15 significant digits.
+    ASSERT_EQ(got.geometries.size(), want.geometries.size());
+    for (std::size_t i = 0; i < want.geometries.size(); ++i) {
+        OGRGeometry *a = nullptr, *b = nullptr;
+        OGRGeometryFactory::createFromWkt(want.geometries[i].c_str(), nullptr, &a);
+        OGRGeometryFactory::createFromWkt(got.geometries[i].c_str(), nullptr, &b);
+        ASSERT_TRUE(a && b);
+        const OGRLineString *la = a->toLineString(), *lb = b->toLineString();
+        ASSERT_EQ(la->getNumPoints(), lb->getNumPoints());
+        for (int k = 0; k < la->getNumPoints(); ++k) {
+            EXPECT_NEAR(la->getX(k), lb->getX(k), 1e-6);
+            EXPECT_NEAR(la->getY(k), lb->getY(k), 1e-6);
+        }
+        delete a;
+        delete b;
+    }
+    EXPECT_EQ(column(got, "name"), column(want, "name"));
+    r = tool({"convert", in, "-f", "KML", "-o", kml});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(readBack(kml).geometries.size(), 2u);
+}
+
+}  // namespace

@@ -65,8 +65,8 @@ bool finiteResult(const Result &r);
 void eachFeature(FeatureSource &source, FeatureSink &sink, const char *command,
                  const std::function<std::optional<Result>(const InFeature &)> &fn);
 
-// The output layer type for results of `kind` made from an input layer of
-// `input` type: single or multi as the input declares, unknown when it may vary.
+// The output layer type for lines made from an input layer of `input` type:
+// single or multi as the input declares, unknown when it may vary.
 OGRwkbGeometryType lineResultType(OGRwkbGeometryType input);
 
 // --crs: the projected CRS in which a planar command works on data in

@@ -4,6 +4,7 @@
 
 #include <cpl_error.h>
 #include <gdal.h>
+#include <ogrsf_frmts.h>
 
 namespace gltool {
 
@@ -15,12 +16,28 @@ void CPL_STDCALL handler(CPLErr level, CPLErrorNum, const char *msg)
     if (level == CE_Warning) std::fprintf(stderr, "glyphline: warning (GDAL): %s\n", msg);
 }
 
+bool allRegistered = false;
+
 }  // namespace
 
 void initGdal()
 {
-    GDALAllRegister();
     CPLSetErrorHandler(handler);
+    RegisterOGRGeoPackage();
+    RegisterOGRShape();
+    RegisterOGRGeoJSON();
+    RegisterOGRGeoJSONSeq();
+    RegisterOGRFlatGeobuf();
+    RegisterOGRCSV();
+}
+
+bool registerAllDrivers()
+{
+    if (allRegistered) return false;
+    allRegistered = true;
+    // (Each driver is registered only if it is not yet.)
+    GDALAllRegister();
+    return true;
 }
 
 std::string lastGdalError()

@@ -34,6 +34,10 @@ bool hasOption(const std::vector<std::string> &opts, const char *key)
     return false;
 }
 
+struct UnknownDriver : UsageError {
+    using UsageError::UsageError;
+};
+
 bool writesVectors(GDALDriver *d)
 {
     return d->GetMetadataItem(GDAL_DCAP_VECTOR) && d->GetMetadataItem(GDAL_DCAP_CREATE);
@@ -42,14 +46,14 @@ bool writesVectors(GDALDriver *d)
 // The driver for the output, as ogr2ogr picks it: -f by name, otherwise the
 // first vector driver that lists the output file's extension. Null means
 // WKT text.
-GDALDriver *outputDriver(const OutputOptions &o)
+GDALDriver *findOutputDriver(const OutputOptions &o)
 {
     auto *manager = GetGDALDriverManager();
     if (!o.format.empty()) {
         if (upper(o.format) == "WKT") return nullptr;
         GDALDriver *d = manager->GetDriverByName(o.format.c_str());
         if (!d || !writesVectors(d))
-            throw UsageError("unknown output format \"" + o.format +
+            throw UnknownDriver("unknown output format \"" + o.format +
                              "\": give WKT or the name of an OGR driver that writes vectors (GPKG, \"ESRI "
                              "Shapefile\", GeoJSON, FlatGeobuf, CSV, ...)");
         return d;
@@ -68,8 +72,19 @@ GDALDriver *outputDriver(const OutputOptions &o)
         for (int k = 0; k < list.size(); ++k)
             if (!ext.empty() && upper(list[k]) == ext) return d;
     }
-    throw UsageError("cannot tell the output format from the name " + o.output +
-                     ": give -f with an OGR driver name, or -f WKT");
+    throw UnknownDriver("cannot tell the output format from the name " + o.output +
+                        ": give -f with an OGR driver name, or -f WKT");
+}
+
+// The same, with every driver when the common ones have none that fits.
+GDALDriver *outputDriver(const OutputOptions &o)
+{
+    try {
+        return findOutputDriver(o);
+    } catch (const UnknownDriver &) {
+        if (!registerAllDrivers()) throw;
+    }
+    return findOutputDriver(o);
 }
 
 }  // namespace

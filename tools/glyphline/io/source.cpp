@@ -210,9 +210,15 @@ public:
         CPLStringList openOptions, drivers;
         for (const auto &s : oo) openOptions.AddString(s.c_str());
         if (!o.driver.empty()) drivers.AddString(o.driver.c_str());
-        CPLErrorReset();
-        ds_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
-                                    drivers.empty() ? nullptr : drivers.List(), openOptions.List(), nullptr));
+        // A driver named with -if that is not among the common ones, or a
+        // file none of them opens: try again with every driver.
+        if (!o.driver.empty() && !GDALGetDriverByName(o.driver.c_str())) registerAllDrivers();
+        for (;;) {
+            CPLErrorReset();
+            ds_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                        drivers.empty() ? nullptr : drivers.List(), openOptions.List(), nullptr));
+            if (ds_ || !registerAllDrivers()) break;
+        }
         if (!ds_) {
             const std::string why = lastGdalError();
             throw InputError(shown + ": not a vector data set OGR can read" +
