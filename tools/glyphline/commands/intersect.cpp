@@ -119,13 +119,18 @@ void intersect(const IntersectOptions &o)
 {
     if (!o.with.input.empty()) return intersectLayers(o);
     auto source = FeatureSource::open(o.io.in);
-    std::vector<Line> segments;
+    const auto frame = planarFrame(*source, o.crs);
+    std::vector<Line> segments, drawn;
     std::string where;
     InFeature f;
     while (source->next(f)) {
         if (isEmpty(f)) continue;
         requireLines(f, "intersect");
-        for (const Line &l : f.shape.parts) segments.push_back(l);
+        for (const Line &l : f.shape.parts) {
+            drawn.push_back(l);
+            segments.push_back(l);
+            frame->toPlane(segments.back());
+        }
         where = f.where;
     }
     if (segments.size() != 2 || segments[0].size() != 2 || segments[1].size() != 2)
@@ -140,7 +145,7 @@ void intersect(const IntersectOptions &o)
     Shape point;
     point.kind = GeomKind::Point;
     if (written && std::isfinite(x) && std::isfinite(y)) {
-        point.parts.push_back(Line{PtXY{x, y}});
+        point.parts.push_back(Line{frame->fromPlane(PtXY{x, y})});
     } else if (written) {
         // Nearly parallel lines meet far beyond any double.
         std::fprintf(stderr, "glyphline: warning: %s: the crossing point is not finite; written as POINT EMPTY\n",
@@ -153,8 +158,8 @@ void intersect(const IntersectOptions &o)
     sink.commit();
     if (!o.io.svg.empty()) {
         SvgPicture picture("intersect: code " + std::to_string(code) + ", " + text);
-        picture.polyline(a, "#1f6fd0", 2, true, "first segment");
-        picture.polyline(b, "#2a9d3a", 2, true, "second segment");
+        picture.polyline(drawn[0], "#1f6fd0", 2, true, "first segment");
+        picture.polyline(drawn[1], "#2a9d3a", 2, true, "second segment");
         if (!point.parts.empty()) picture.points(point.parts[0], "#d03030", 5, "result point");
         picture.write(o.io.svg);
     }
