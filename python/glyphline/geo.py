@@ -1,0 +1,181 @@
+"""glyphline over shapely geometries and geopandas GeoSeries.
+
+Each function takes a LineString or MultiLineString, a sequence of them, or a
+GeoSeries, and gives back the same kind: one geometry for one geometry, a list
+for a sequence, a GeoSeries with the input's index and CRS for a GeoSeries.
+Order is kept, and a missing (None) or empty geometry gives None or an empty
+geometry in its place, so result n always belongs to input n. The work on
+each line is one call of the package's array functions (see
+:mod:`glyphline`), whose results are the library's own bits.
+
+Coordinates are planar, in the units of the data: on longitude/latitude data
+project first (``GeoSeries.to_crs``) so that spacings and tolerances are
+metres. Z values are dropped.
+
+    >>> import geopandas, glyphline.geo as gg
+    >>> df = geopandas.read_file("examples/contours.geojson")
+    >>> df["smooth"] = gg.smooth(df.geometry, steps=40)
+    >>> df["marks"] = gg.space(df.geometry, 50.0)
+"""
+
+from __future__ import annotations
+
+from typing import Callable
+
+import numpy as np
+from shapely.geometry import LineString, MultiLineString, MultiPoint
+from shapely.geometry.base import BaseGeometry
+
+import glyphline
+
+__all__ = ["smooth", "space", "space_bends", "length", "chain_order", "line_coords"]
+
+
+def line_coords(line: LineString) -> np.ndarray:
+    """The x, y coordinates of a LineString as a C-contiguous (n, 2) float64 array."""
+    xy = np.asarray(line.coords, dtype=np.float64)
+    if xy.ndim != 2 or xy.shape[0] == 0:
+        return np.empty((0, 2))
+    if xy.shape[1] != 2:
+        xy = np.ascontiguousarray(xy[:, :2])
+    return xy
+
+
+def _parts(geom, name):
+    """The lines of a LineString or MultiLineString."""
+    if isinstance(geom, LineString):
+        return [geom], False
+    if isinstance(geom, MultiLineString):
+        return list(geom.geoms), True
+    raise TypeError(
+        f"argument '{name}': expected a LineString or MultiLineString, got {getattr(geom, 'geom_type', type(geom).__name__)}"
+    )
+
+
+def _apply(geometry, name: str, per_line: Callable, single_kind, multi_kind):
+    """Maps per_line (coords -> coords or None) over the lines of `geometry`,
+    keeping its kind, order and index."""
+
+    def one(geom):
+        if geom is None:
+            return None
+        if not isinstance(geom, BaseGeometry):
+            raise TypeError(f"argument '{name}': expected a shapely geometry, got {type(geom).__name__}")
+        lines, multi = _parts(geom, name)
+        if geom.is_empty:
+            return multi_kind() if multi else single_kind()
+        out = [per_line(line_coords(line)) for line in lines]
+        if multi:
+            return multi_kind([o for o in out if o is not None and len(o)])
+        if out[0] is None or len(out[0]) == 0:
+            return single_kind()
+        return single_kind(out[0])
+
+    if geometry is None or isinstance(geometry, BaseGeometry):
+        return one(geometry)
+    try:
+        import geopandas
+    except ImportError:  # pragma: no cover - geopandas is optional
+        geopandas = None
+    if geopandas is not None and isinstance(geometry, geopandas.GeoSeries):
+        return geopandas.GeoSeries([one(g) for g in geometry], index=geometry.index, crs=geometry.crs)
+    if isinstance(geometry, (str, bytes)) or not hasattr(geometry, "__iter__"):
+        raise TypeError(f"argument '{name}': expected geometries, got {type(geometry).__name__}")
+    return [one(g) for g in geometry]
+
+
+def _line_string(xy):
+    # Fewer than two points make no LineString other software reads.
+    return xy if xy is not None and len(xy) >= 2 else None
+
+
+def smooth(geometry, steps: int = 40):
+    """The Bezier curve of each line, sampled in ``steps`` steps.
+
+    Each line's vertices are the control points of one curve, which starts at
+    the first vertex and ends at the last. Lines of more than 171 vertices get
+    meaningless weights; a line of one vertex has no curve (an empty result).
+    """
+    steps = glyphline._int32(steps, "steps")
+
+    def per_line(xy):
+        if len(xy) < 2:
+            return None
+        pts, _ = glyphline.bezier(xy, steps)
+        return _line_string(pts)
+
+    return _apply(geometry, "geometry", per_line, LineString, MultiLineString)
+
+
+def space(geometry, spacing: float):
+    """Points every ``spacing`` along each line (first and last vertex
+    included), as a MultiPoint per geometry."""
+    spacing = glyphline._real(spacing, "spacing")
+
+    def per_line(xy):
+        return glyphline.equal_points(xy, spacing) if len(xy) else None
+
+    return _apply(geometry, "geometry", per_line, MultiPoint, _multi_point_of_parts)
+
+
+def space_bends(geometry, spacing: float, factor: float = 1.0, side: int = 0):
+    """Points along each line with gaps that follow its bends (see
+    :func:`glyphline.bend_points`), as a MultiPoint per geometry."""
+    spacing = glyphline._real(spacing, "spacing")
+    factor = glyphline._real(factor, "factor")
+    side = glyphline._int32(side, "side")
+
+    def per_line(xy):
+        return glyphline.bend_points(xy, spacing, factor, side) if len(xy) else None
+
+    return _apply(geometry, "geometry", per_line, MultiPoint, _multi_point_of_parts)
+
+
+def _multi_point_of_parts(parts=None):
+    if not parts:
+        return MultiPoint()
+    return MultiPoint(np.concatenate(parts))
+
+
+def length(geometry):
+    """100000 times the length of each geometry (all its lines), summed segment
+    by segment as the library accumulates it. A float for one geometry, a list
+    or a Series (same index) for many; NaN for a missing geometry."""
+
+    def one(geom):
+        if geom is None:
+            return float("nan")
+        lines, _ = _parts(geom, "geometry")
+        return sum(glyphline.line_length(line_coords(line)) for line in lines if not line.is_empty)
+
+    if geometry is None or isinstance(geometry, BaseGeometry):
+        return one(geometry)
+    try:
+        import geopandas
+        import pandas
+    except ImportError:  # pragma: no cover
+        geopandas = None
+    if geopandas is not None and isinstance(geometry, geopandas.GeoSeries):
+        return pandas.Series([one(g) for g in geometry], index=geometry.index, dtype=float)
+    return [one(g) for g in geometry]
+
+
+def chain_order(geometry, scale: float = 1.0):
+    """The segments of all the given lines put end to end (see
+    :func:`glyphline.chain_order`), as one MultiLineString of two-point lines
+    in chain order."""
+    scale = glyphline._real(scale, "scale")
+    geoms = [geometry] if isinstance(geometry, BaseGeometry) else list(geometry)
+    segs = []
+    for g in geoms:
+        if g is None:
+            continue
+        lines, _ = _parts(g, "geometry")
+        for line in lines:
+            xy = line_coords(line)
+            if len(xy) >= 2:
+                segs.append(np.hstack([xy[:-1], xy[1:]]))
+    if not segs:
+        return MultiLineString()
+    out = glyphline.chain_order(np.concatenate(segs), scale)
+    return MultiLineString([((s[0], s[1]), (s[2], s[3])) for s in out])
