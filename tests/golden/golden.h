@@ -255,6 +255,8 @@ inline constexpr ChainCase kSortPolys[] = {
      1, 3, {{0, 0, 1, 0}, {5, 5, 6, 6}, {2, 0, 1, 0}}, 7, {{0, 0, 1, 0}, {1, 0, 2, 0}, {0, 7, 7, 7}}},
     {"two segments meeting at both ends are both reversed", 1, 2, {{0, 0, 1, 0}, {1, 0, 0, 0}}, 0,
      {{1, 0, 0, 0}, {0, 0, 1, 0}}},
+    {"a closed ring starts with its first segment, not with work's values", 1, 3,
+     {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}, 9, {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}},
 };
 
 // ---- point lists ----------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Segment chaining transcribed step by step, comparing every segment with
 // every other. The library's SortPolys must give exactly these results; the
-// tests and the benchmark compare against it.
+// tests and the benchmark compare against it. The one change to the steps as
+// first defined is the start of a closed ring (marked below), which the
+// library makes too.
 #pragma once
 
 #include <cmath>
@@ -19,6 +21,7 @@ inline void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work
         return std::fabs(px - qx) < tolC && std::fabs(py - qy) < tolC;
     };
     std::vector<std::int32_t> flag(static_cast<std::size_t>(count) + 1, 0);
+    bool started = false;
 
     for (std::int32_t i = 1; i <= count - 1; ++i) {
         std::int32_t startLink = 0, endLink = 0;  // 0: none recorded
@@ -37,8 +40,15 @@ inline void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work
                 work[1] = segs[i];
             else
                 work[1] = SegXY{segs[i].x2, segs[i].y2, segs[i].x1, segs[i].y1};
+            started = true;
             break;
         }
+    }
+    // Changed: with no free end the chain starts with segment 1 as given
+    // (first defined: from whatever the caller left in work[1], unflagged).
+    if (!started) {
+        flag[1] = 1;
+        work[1] = segs[1];
     }
 
     for (std::int32_t m = 1; m <= count - 2; ++m) {

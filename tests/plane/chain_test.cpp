@@ -77,17 +77,32 @@ TEST_P(SortPolysWorked, LibraryAndReferenceGiveTheWorkedChain)
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, SortPolysWorked, ::testing::ValuesIn(golden::kSortPolys));
 
-// A closed ring has no free end: the chain starts from whatever the caller
-// left in work[1] and continues from its end point.
-TEST(SortPolys, ClosedRingStartsFromTheCallersWorkEntry)
+// A closed ring has no free end: the chain starts with segment 1 as given,
+// whatever the caller left in work, and every segment comes back once.
+TEST(SortPolys, ClosedRingStartsWithItsFirstSegment)
 {
-    Arrays a = arraysFor({{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}});
-    a.work[1] = SegXY{42, 43, 1, 1};
-    glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data());
-    EXPECT_TRUE(sameBits(a.segs[1], SegXY{42, 43, 1, 1}));
-    // From (1, 1) the lowest-numbered connecting segment is entry 2, by its end.
-    EXPECT_TRUE(sameBits(a.segs[2], SegXY{1, 1, 1, 0}));
-    EXPECT_TRUE(sameBits(a.segs[3], SegXY{1, 0, 0, 0}));
+    struct Case {
+        const char *what;
+        Segs given;
+        Segs expected;
+    };
+    const Case cases[] = {
+        {"triangle in order", {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}, {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}},
+        // From (0, 0) segment 3 meets by its start; from (1, 0) segment 2 by
+        // its end, so it is reversed.
+        {"triangle scrambled", {{1, 1, 0, 0}, {1, 1, 1, 0}, {0, 0, 1, 0}}, {{1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 1}}},
+        {"square, joints off by less than the tolerance",
+         {{0, 0, 2, 0}, {2, 2, 0, 2}, {2.0009, -0.0009, 2, 2}, {0, 2, 0.0005, 0.0005}},
+         {{0, 0, 2, 0}, {2.0009, -0.0009, 2, 2}, {2, 2, 0, 2}, {0, 2, 0.0005, 0.0005}}},
+    };
+    for (const Case &c : cases) {
+        Arrays a = arraysFor(c.given, 7);
+        a.work[1] = SegXY{42, 43, 1, 1};
+        glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data());
+        for (std::size_t m = 0; m < c.expected.size(); ++m)
+            EXPECT_TRUE(sameBits(a.segs[m + 1], c.expected[m]))
+                << c.what << ", entry " << m + 1 << ": " << show(a.segs[m + 1]) << " expected " << show(c.expected[m]);
+    }
 }
 
 // With count of 1 or less nothing is read or written: null arrays are safe.

@@ -1,0 +1,188 @@
+#include "plane/chain_walk.h"
+
+#include <algorithm>
+
+#include "plane/prefetch.h"
+
+namespace glyphline {
+
+bool ChainWalk::prepare(Scratch &scratch)
+{
+    placed_ = scratch.get<std::uint8_t>(n_);
+    if (!placed_) return false;
+    // Without the grid (data it cannot represent, a tolerance that is not a
+    // positive finite number, or no memory for it) every segment is a
+    // candidate, which is the full comparison the chain is defined by.
+    indexed_ = grid_.build(scratch, segs_, n_, tol_);
+    if (indexed_) {
+        meets_ = grid_.meets();
+        following_ = grid_.following();
+        candidates_ = grid_.candidates();
+    }
+    return true;
+}
+
+void ChainWalk::noteWhatMeetsEachEnd()
+{
+    if (!indexed_) return;
+    notesKnown_ = true;
+    for (std::uint32_t i = 0; i < grid_.size(); ++i) {
+        const EndpointGrid::Entry &e = grid_.at(i);
+        bool first = true;
+        meets_[i] = following_[i] = kNoneMeets;
+        grid_.around(i, [&](const EndpointGrid::Entry &p, std::uint32_t) {
+            if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol_)) return;
+            meets_[i] = first ? p.seg : kSeveral;
+            following_[i] = first && p.partner != EndpointGrid::kNone ? p.partner : kSeveral;
+            first = false;
+        });
+    }
+}
+
+void ChainWalk::askAhead(std::uint32_t i) const
+{
+    // The notes of a segment lie anywhere in memory.
+    if (!notesKnown_) return;
+    for (std::uint32_t end = 0; end < 2; ++end)
+        if (const std::uint32_t at = grid_.position(i, end); at != EndpointGrid::kNone) prefetch(meets_ + at);
+}
+
+ChainWalk::Links ChainWalk::links(std::uint32_t i)
+{
+    const SegXY &si = segs_[i];
+    Links l{false, false};
+    // So two segments meeting at both ends give each other only a start link.
+    auto consider = [&](const SegXY &sj) {
+        if ((!l.start && coincide(si.x1, si.y1, sj.x1, sj.y1, tol_)) || coincide(si.x1, si.y1, sj.x2, sj.y2, tol_)) {
+            l.start = true;
+            return;
+        }
+        if ((!l.end && coincide(si.x2, si.y2, sj.x2, sj.y2, tol_)) || coincide(si.x2, si.y2, sj.x1, sj.y1, tol_))
+            l.end = true;
+    };
+
+    if (!indexed_) {
+        for (std::uint32_t j = 0; j < n_; ++j)
+            if (j != i) consider(segs_[j]);
+        return l;
+    }
+    if (notesKnown_) {
+        // Whatever meets the start links it (the first such segment is
+        // always taken), and a segment meeting the end but not the start
+        // always gets to the end test and links the end. When one segment
+        // meets the end and another one the start, i is linked at both; other
+        // cases depend on the order of the segments and are worked out below.
+        const std::uint32_t atStart = grid_.position(i, 0);
+        const std::uint32_t atEnd = grid_.position(i, 1);
+        const std::uint32_t byStart = atStart == EndpointGrid::kNone ? kNoneMeets : meets_[atStart];
+        const std::uint32_t byEnd = atEnd == EndpointGrid::kNone ? kNoneMeets : meets_[atEnd];
+        if (byStart == kNoneMeets || byEnd == kNoneMeets) return Links{byStart != kNoneMeets, byEnd != kNoneMeets};
+        if (byStart != kSeveral && byEnd != kSeveral && byStart != byEnd) return Links{true, true};
+    }
+    // Segments with no end near either end of i change nothing, so only the
+    // grid's neighbours are considered, in order.
+    std::size_t n = 0;
+    auto collect = [&](const EndpointGrid::Entry &e, std::uint32_t) {
+        if (e.seg != i) candidates_[n++] = e.seg;
+    };
+    grid_.around(si.x1, si.y1, collect);
+    grid_.around(si.x2, si.y2, collect);
+    std::sort(candidates_, candidates_ + n);
+    n = static_cast<std::size_t>(std::unique(candidates_, candidates_ + n) - candidates_);
+    for (std::size_t c = 0; c < n; ++c) consider(segs_[candidates_[c]]);
+    return l;
+}
+
+void ChainWalk::endAt(std::uint32_t i, std::uint32_t end)
+{
+    chainEnd_ = indexed_ ? grid_.position(i, end) : EndpointGrid::kNone;
+    scout_ = chainEnd_;
+    lead_ = 0;
+}
+
+void ChainWalk::moveScout()
+{
+    if (lead_ > 0)
+        --lead_;
+    else
+        scout_ = chainEnd_;
+    constexpr int kLead = 16;
+    for (; lead_ < kLead && scout_ != EndpointGrid::kNone; ++lead_) {
+        scout_ = following_[scout_] < kSeveral ? following_[scout_] : EndpointGrid::kNone;
+        if (scout_ != EndpointGrid::kNone) grid_.prefetch(scout_);
+    }
+}
+
+bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
+{
+    const std::uint32_t next =
+        notesKnown_ && chainEnd_ != EndpointGrid::kNone ? following_[chainEnd_] : kSeveral;
+    if (next < kSeveral) {
+        // One segment meets the chain's end, at the end opposite to entry
+        // next: if it is free, it continues the chain from there.
+        const EndpointGrid::Entry &e = grid_.at(next);
+        if (!placed_[e.seg]) {
+            const EndpointGrid::Point o = grid_.otherEnd(e);
+            out = Step{e.seg, e.end() == 0, SegXY{o.x, o.y, e.x, e.y}};
+            placed_[e.seg] = 1;
+            chainEnd_ = next;
+            moveScout();
+            return true;
+        }
+        // Taken already: nothing free meets the chain's end.
+        chainEnd_ = EndpointGrid::kNone;
+        return false;
+    }
+    if (next == kNoneMeets) {
+        // Nothing but the segment just placed meets the chain's end.
+        chainEnd_ = EndpointGrid::kNone;
+        return false;
+    }
+
+    std::uint32_t best = n_, bestShort = n_;
+    SegXY found{}, foundShort{};
+    std::uint32_t foundAt = EndpointGrid::kNone, foundShortAt = EndpointGrid::kNone;
+    if (indexed_) {
+        auto visit = [&](const EndpointGrid::Entry &e, std::uint32_t at) {
+            const std::uint32_t k = e.seg;
+            if (k >= best && (!preferShort || k >= bestShort)) return;
+            if (placed_[k] || !coincide(px, py, e.x, e.y, tol_)) return;
+            const SegXY s = grid_.segment(e);
+            if (k < best) best = k, found = s, foundAt = at;
+            if (preferShort && k < bestShort && isShort(s, tol_)) bestShort = k, foundShort = s, foundShortAt = at;
+        };
+        if (chainEnd_ != EndpointGrid::kNone)
+            grid_.around(chainEnd_, visit);
+        else
+            grid_.around(px, py, visit);
+    } else {
+        for (std::uint32_t k = 0; k < n_; ++k) {
+            if (placed_[k]) continue;
+            const SegXY &s = segs_[k];
+            if (coincide(px, py, s.x1, s.y1, tol_) || coincide(px, py, s.x2, s.y2, tol_)) {
+                if (best == n_) best = k, found = s;
+                if (!preferShort) break;
+                if (isShort(s, tol_)) {
+                    bestShort = k, foundShort = s;
+                    break;
+                }
+            }
+        }
+    }
+    if (bestShort != n_) best = bestShort, found = foundShort, foundAt = foundShortAt;
+    if (best == n_) {
+        chainEnd_ = EndpointGrid::kNone;
+        return false;
+    }
+
+    // A match at the segment's start is preferred to one at its end.
+    const bool forward = coincide(px, py, found.x1, found.y1, tol_);
+    out = Step{best, !forward, forward ? found : reversed(found)};
+    placed_[best] = 1;
+    chainEnd_ = indexed_ ? grid_.endOf(foundAt, forward ? 1 : 0) : EndpointGrid::kNone;
+    scout_ = chainEnd_;
+    lead_ = 0;
+    return true;
+}
+
+}  // namespace glyphline

@@ -1,0 +1,146 @@
+#include "plane/endpoint_grid.h"
+
+namespace glyphline {
+
+// The median taxicab length of up to 255 segments spread over the array.
+double EndpointGrid::typicalLength(const SegXY *segs, std::uint32_t n)
+{
+    double sample[255];
+    int k = 0;
+    const std::uint32_t step = std::max<std::uint32_t>(1, n / 255);
+    for (std::uint32_t i = 0; i < n && k < 255; i += step) {
+        const double len = std::fabs(segs[i].x2 - segs[i].x1) + std::fabs(segs[i].y2 - segs[i].y1);
+        if (len > 0 && std::isfinite(len)) sample[k++] = len;
+    }
+    if (k == 0) return 0;
+    std::nth_element(sample, sample + k / 2, sample + k);
+    return sample[k / 2];
+}
+
+bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, double tol)
+{
+    segs_ = segs;
+    cell_ = 2 * tol;
+    if (!(cell_ > 0) || !std::isfinite(cell_)) return false;
+    const double typical = typicalLength(segs, n);
+    if (typical / 4 > cell_ && std::isfinite(typical)) cell_ = typical / 4;
+    reach_ = tol / cell_ + 1.0 / 256;
+
+    // A bucket for each end point, two per segment. Beyond 2^30 end points
+    // (gigabytes of segments) the grid is not built: buckets then fit in 30
+    // bits, and every size below is computable in a 32-bit size_t.
+    const std::size_t ends = 2 * static_cast<std::size_t>(n);
+    if (ends > (std::size_t{1} << 30)) return false;
+    int bits = 4;
+    while ((std::size_t{1} << bits) < ends) ++bits;
+    buckets_ = std::size_t{1} << bits;
+    mask_ = buckets_ - 1;
+    // where: each end point's bucket and inner mark (kNone for a point left
+    // out) while the grid is built, then its position.
+    std::uint32_t *where = nullptr;
+    if (!scratch.getUnfilledTogether(Scratch::Part<std::uint32_t>{starts_, buckets_ + 1},
+                                     Scratch::Part<std::uint32_t>{where, ends}))
+        return false;
+
+    // Buckets are sorted in two rounds so that no round scatters over all of
+    // memory: first into groups of neighbouring buckets (a few hundred places
+    // written in order), then each group, small enough to stay in the cache,
+    // into its buckets.
+    const int groupBits = std::min(bits, kGroupBits);
+    const int lowBits = bits - groupBits;
+    std::uint32_t groupStart[(1 << kGroupBits) + 1] = {};
+
+    std::size_t points = 0;
+    for (std::uint32_t k = 0; k < n; ++k)
+        for (std::uint32_t end = 0; end < 2; ++end) {
+            const std::size_t at = endPoint(k, end);
+            const SegXY &s = segs[k];
+            const double x = end == 0 ? s.x1 : s.x2;
+            const double y = end == 0 ? s.y1 : s.y2;
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                where[at] = kNone;
+                continue;
+            }
+            const double qx = x / cell_;
+            const double qy = y / cell_;
+            if (!(std::fabs(qx) < kIndexLimit && std::fabs(qy) < kIndexLimit)) return false;
+            const std::int64_t cx = floorToInt(qx);
+            const std::int64_t cy = floorToInt(qy);
+            const bool inner = floorToInt(qx - reach_) == cx && floorToInt(qx + reach_) == cx &&
+                               floorToInt(qy - reach_) == cy && floorToInt(qy + reach_) == cy;
+            const auto b = static_cast<std::uint32_t>(bucket(cx, cy));
+            where[at] = b | static_cast<std::uint32_t>(inner) << 30;
+            ++groupStart[(b >> lowBits) + 1];
+            ++points;
+        }
+    points_ = static_cast<std::uint32_t>(points);
+
+    const std::size_t groups = std::size_t{1} << groupBits;
+    std::size_t largest = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+        largest = std::max<std::size_t>(largest, groupStart[g + 1]);
+        groupStart[g + 1] += groupStart[g];
+    }
+    // With the entries, room for what a chain walk notes about each.
+    if (!scratch.getUnfilledTogether(Scratch::Part<Entry>{entries_, points + largest},
+                                     Scratch::Part<std::uint32_t>{meets_, points},
+                                     Scratch::Part<std::uint32_t>{following_, points},
+                                     Scratch::Part<std::uint32_t>{candidates_, 2 * points}))
+        return false;
+    Entry *group = entries_ + points;  // one group at a time, while it is sorted
+
+    // Round one: into groups, in segment order.
+    {
+        std::uint32_t next[1 << kGroupBits];
+        std::copy(groupStart, groupStart + groups, next);
+        for (std::uint32_t k = 0; k < n; ++k)
+            for (std::uint32_t end = 0; end < 2; ++end) {
+                const std::uint32_t bucketAndMark = where[endPoint(k, end)];
+                if (bucketAndMark == kNone) continue;
+                const std::uint32_t tag = bucketAndMark | end << 31;
+                const SegXY &s = segs[k];
+                const std::uint32_t to = next[(tag & kBucketMask) >> lowBits]++;
+                // Each group is written in order: asking for its memory a few
+                // entries ahead keeps the writes from waiting on it.
+                glyphline::prefetch<PrefetchFor::writing>(
+                    entries_ + std::min<std::size_t>(to + 8, points + largest - 1));
+                entries_[to] = end == 0 ? Entry{s.x1, s.y1, k, tag, kNone} : Entry{s.x2, s.y2, k, tag, kNone};
+            }
+    }
+
+    // Round two: each group into its buckets, still in segment order within
+    // a bucket; every entry's position is noted.
+    const std::size_t perGroup = std::size_t{1} << lowBits;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::uint32_t first = groupStart[g], last = groupStart[g + 1];
+        std::uint32_t *start = starts_ + g * perGroup;
+        std::fill(start, start + perGroup, 0u);
+        for (std::uint32_t i = first; i < last; ++i) ++start[entries_[i].bucket() & (perGroup - 1)];
+        std::uint32_t sum = first;
+        for (std::size_t b = 0; b < perGroup; ++b) {
+            const std::uint32_t count = start[b];
+            start[b] = sum;
+            sum += count;
+        }
+        std::copy(entries_ + first, entries_ + last, group);
+        for (std::uint32_t i = 0; i < last - first; ++i) {
+            const Entry &e = group[i];
+            const std::uint32_t to = start[e.bucket() & (perGroup - 1)]++;
+            entries_[to] = e;
+            where[endPoint(e.seg, e.end())] = to;
+        }
+        // Each bucket's counter now stands at the next one's start.
+        for (std::size_t b = perGroup - 1; b > 0; --b) start[b] = start[b - 1];
+        start[0] = first;
+    }
+    starts_[buckets_] = points_;
+
+    for (std::uint32_t i = 0; i < points_; ++i) {
+        Entry &e = entries_[i];
+        e.partner = where[endPoint(e.seg, e.end()) ^ 1];
+    }
+    where_ = where;
+    return true;
+}
+
+}  // namespace glyphline

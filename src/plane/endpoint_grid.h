@@ -1,0 +1,191 @@
+// A grid over the end points of a set of segments, for finding the ends that
+// coincide with a point without comparing it with every segment.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "glyphline.h"
+#include "plane/prefetch.h"
+#include "plane/scratch.h"
+
+namespace glyphline {
+
+// Rounds q down to an integer. Exact for every q the grid computes with
+// (finite, under 2^41 in size), and it needs no call into the C library.
+inline std::int64_t floorToInt(double q)
+{
+    const auto i = static_cast<std::int64_t>(q);
+    return q < static_cast<double>(i) ? i - 1 : i;
+}
+
+// Segments are numbered from 0 (segs[0] .. segs[n-1]). Cells are at least
+// twice the tolerance wide, so a point coinciding with P (closer than the
+// tolerance in x and in y) lies in a cell overlapping the window of one
+// tolerance around P: at most two cells per axis. The window is widened by a
+// small margin for the rounding of the cell computation, which stays far
+// below it as long as coordinates are under 2^40 cells from the origin. Data
+// beyond that is not indexed at all (build() fails and the caller compares
+// every segment).
+//
+// Cells are made about a quarter of a typical segment long (never less than
+// twice the tolerance), and buckets follow the cells' Morton order: a chain,
+// which walks through space from one segment to the next, then also walks
+// through the grid's memory instead of jumping about in it.
+//
+// End points with an infinite or NaN coordinate coincide with nothing, so
+// they are left out. Each entry carries its point, its segment and where the
+// entry of the segment's other end lies, so a walk along a chain reads only
+// the grid's own memory; an entry whose window lies inside its own cell is
+// marked, and its neighbours are then simply the entries beside it.
+class EndpointGrid {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    struct Entry {
+        double x, y;            // this end
+        std::uint32_t seg;      // segment number
+        std::uint32_t tag;      // bucket | inner << 30 | end << 31
+        std::uint32_t partner;  // position of the other end's entry, or kNone
+
+        std::uint32_t end() const { return tag >> 31; }  // 0 = start, 1 = end
+        bool inner() const { return (tag >> 30 & 1) != 0; }
+        std::uint32_t bucket() const { return tag & kBucketMask; }
+    };
+
+    struct Point {
+        double x, y;
+    };
+
+    // Builds the grid of segs[0 .. n-1] for coincidence within tol. False
+    // when it cannot: a tolerance that is not a positive finite number,
+    // coordinates too far out, more than 2^29 segments, or no memory.
+    bool build(Scratch &scratch, const SegXY *segs, std::uint32_t n, double tol);
+
+    const Entry &at(std::uint32_t i) const { return entries_[i]; }
+
+    // Asks for entry i's memory ahead of its use.
+    void prefetch(std::uint32_t i) const { glyphline::prefetch(entries_ + i); }
+
+    // Room for one number per entry, twice, and for the segments two
+    // lookups can visit: the chain walk's notes (see ChainWalk).
+    std::uint32_t *meets() const { return meets_; }
+    std::uint32_t *following() const { return following_; }
+    std::uint32_t *candidates() const { return candidates_; }
+
+    // The position of the entry of segment seg's given end, or kNone when
+    // that end was left out.
+    std::uint32_t position(std::uint32_t seg, std::uint32_t end) const { return where_[endPoint(seg, end)]; }
+
+    // The other end of entry e's segment.
+    Point otherEnd(const Entry &e) const
+    {
+        if (e.partner != kNone) return Point{entries_[e.partner].x, entries_[e.partner].y};
+        const SegXY &s = segs_[e.seg];  // an end the grid left out
+        return e.end() == 0 ? Point{s.x2, s.y2} : Point{s.x1, s.y1};
+    }
+
+    // Entry e's segment as it is given.
+    SegXY segment(const Entry &e) const
+    {
+        const Point o = otherEnd(e);
+        return e.end() == 0 ? SegXY{e.x, e.y, o.x, o.y} : SegXY{o.x, o.y, e.x, e.y};
+    }
+
+    // The position of the entry of segment entries_[i]'s given end, or kNone.
+    std::uint32_t endOf(std::uint32_t i, std::uint32_t end) const
+    {
+        return entries_[i].end() == end ? i : entries_[i].partner;
+    }
+
+    // Calls visit(entry, position) for every entry in the cells that may hold
+    // a point coinciding with (x, y); each entry is visited once.
+    template <class Visit>
+    void around(double x, double y, Visit visit) const
+    {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        const double qx = x / cell_;
+        const double qy = y / cell_;
+        // Beyond every indexed point by more than a cell: nothing to find.
+        if (!(std::fabs(qx) < kIndexLimit + 2 && std::fabs(qy) < kIndexLimit + 2)) return;
+        const std::int64_t x0 = floorToInt(qx - reach_);
+        const std::int64_t x1 = floorToInt(qx + reach_);
+        const std::int64_t y0 = floorToInt(qy - reach_);
+        const std::int64_t y1 = floorToInt(qy + reach_);
+        // Neighbouring cells can share a bucket; each bucket is scanned once.
+        std::size_t seen[9];
+        int nSeen = 0;
+        for (std::int64_t cx = x0; cx <= x1; ++cx)
+            for (std::int64_t cy = y0; cy <= y1; ++cy) {
+                const std::size_t b = bucket(cx, cy);
+                if (std::find(seen, seen + nSeen, b) != seen + nSeen) continue;
+                seen[nSeen++] = b;
+                for (std::uint32_t e = starts_[b]; e < starts_[b + 1]; ++e) visit(entries_[e], e);
+            }
+    }
+
+    // The same for the point of entry i itself. When its window lies inside
+    // its cell, that is its own bucket: the entries on either side of it.
+    template <class Visit>
+    void around(std::uint32_t i, Visit visit) const
+    {
+        const Entry &e = entries_[i];
+        if (!e.inner()) return around(e.x, e.y, visit);
+        const std::uint32_t b = e.bucket();
+        std::uint32_t first = i;
+        while (first > 0 && entries_[first - 1].bucket() == b) --first;
+        for (std::uint32_t j = first; j < points_ && entries_[j].bucket() == b; ++j) visit(entries_[j], j);
+    }
+
+    // The number of entries (end points with finite coordinates).
+    std::uint32_t size() const { return points_; }
+
+private:
+    static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
+    static constexpr std::uint32_t kBucketMask = (1u << 30) - 1;
+    static constexpr int kGroupBits = 9;
+
+    // Where a segment's end point stands in segment order: the index of the
+    // per-end-point array built with the grid.
+    static std::size_t endPoint(std::size_t seg, std::uint32_t end) { return 2 * seg + end; }
+
+    static double typicalLength(const SegXY *segs, std::uint32_t n);
+
+    // Interleaves the bits of a 32-bit value with zeros.
+    static std::uint64_t spread(std::uint64_t v)
+    {
+        v &= 0xFFFFFFFFull;
+        v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+        v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+        v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+        v = (v | (v << 2)) & 0x3333333333333333ull;
+        v = (v | (v << 1)) & 0x5555555555555555ull;
+        return v;
+    }
+
+    // The cell's Morton code, cut to the table: neighbouring cells mostly get
+    // neighbouring buckets; cells far apart may share one, which costs a few
+    // more comparisons, never a wrong answer.
+    std::size_t bucket(std::int64_t cx, std::int64_t cy) const
+    {
+        const std::uint64_t m = spread(static_cast<std::uint64_t>(cx)) | spread(static_cast<std::uint64_t>(cy)) << 1;
+        return static_cast<std::size_t>(m) & mask_;
+    }
+
+    double cell_ = 0;
+    double reach_ = 0;  // the tolerance in cells, plus a margin for rounding
+    std::size_t buckets_ = 0;
+    std::size_t mask_ = 0;
+    std::uint32_t points_ = 0;
+    const SegXY *segs_ = nullptr;
+    std::uint32_t *meets_ = nullptr;
+    std::uint32_t *following_ = nullptr;
+    std::uint32_t *candidates_ = nullptr;
+    std::uint32_t *where_ = nullptr;   // each end point's position, by segment and end
+    std::uint32_t *starts_ = nullptr;  // bucket b holds entries starts_[b] .. starts_[b+1]-1
+    Entry *entries_ = nullptr;
+};
+
+}  // namespace glyphline
