@@ -45,6 +45,10 @@ __all__ = [
     "line_length",
     "intersect",
     "chain_order",
+    "all_chains",
+    "Chain",
+    "smooth_pieces",
+    "PieceStats",
     "bezier",
     "equal_points",
     "bend_points",
@@ -183,6 +187,58 @@ def chain_order(segments, scale=1.0):
     continued and a new one begins.
     """
     return _core.chain_order(segments, _real(scale, "scale"))
+
+
+class Chain(NamedTuple):
+    """One line or ring of :func:`all_chains`."""
+
+    points: np.ndarray  #: (k + 1, 2): the chain's points, input coordinates
+    closed: bool  #: True for a ring: its last point is a copy of its first
+    segments: np.ndarray  #: (k,) int64: the input segment of each link, 0-based
+    reversed: np.ndarray  #: (k,) bool: links turned end for end to fit
+
+
+def all_chains(segments, scale=1.0):
+    """All lines and rings that a set of loose segments forms.
+
+    ``segments``: shape (n, 4). Ends meet when both coordinates differ by less
+    than 1 / (1000 * scale) (scale > 0; otherwise every segment is a chain of
+    its own). Every segment appears in exactly one chain, once, turned where
+    needed; chains begin at free ends in input order, then rings. A set that
+    forms one open chain gives the points of :func:`chain_order`.
+    Segments shorter than the tolerance never split a line. Returns a list of
+    :class:`Chain`.
+    """
+    return [Chain(*c) for c in _core.all_chains(segments, _real(scale, "scale"))]
+
+
+class PieceStats(NamedTuple):
+    """Bend statistics of a line smoothed in pieces, gathered over its pieces
+    (degrees; turns at the joins between pieces are not counted)."""
+
+    max_turn: float
+    min_dir: float  #: 1000 when no step was taken
+    max_dir: float  #: -1000 when no step was taken
+    run_bend: float
+    pieces: int  #: sampler calls made
+
+
+def smooth_pieces(line, piece_vertices=6, carry=1, steps=19, *, state=None):
+    """Smooth a line of any length in pieces, as a host smooths contours.
+
+    The vertices go through the contour buffer ``piece_vertices`` at a time
+    (2..171; exact repeats dropped), each piece beginning with the last
+    ``carry`` vertices of the one before (0..piece_vertices-1); each piece is
+    one Bezier curve sampled in ``steps`` + ``carry`` steps, and the curves are
+    joined. The result starts at the first vertex and ends exactly at the
+    last, so a closed line stays closed. Returns ``(points, PieceStats)``;
+    points has shape (0, 2) when fewer than two distinct points remain.
+    """
+    pts, *stats = _core.smooth_pieces(
+        line, _int32(piece_vertices, "piece_vertices"), _int32(carry, "carry"), _int32(steps, "steps"),
+        _state(state),
+    )
+    return pts, PieceStats(*stats)
 
 
 def bezier(control_points, steps, *, state=None, out=None, count=0, min_dir=math.inf, max_dir=-math.inf):

@@ -14,7 +14,7 @@ metres. Z values are dropped.
 
     >>> import geopandas, glyphline.geo as gg
     >>> df = geopandas.read_file("examples/contours.geojson")
-    >>> df["smooth"] = gg.smooth(df.geometry, steps=40)
+    >>> df["smooth"] = gg.smooth(df.geometry)
     >>> df["marks"] = gg.space(df.geometry, 50.0)
 """
 
@@ -28,7 +28,7 @@ from shapely.geometry.base import BaseGeometry
 
 import glyphline
 
-__all__ = ["smooth", "space", "space_bends", "length", "chain_order", "line_coords"]
+__all__ = ["smooth", "bezier_curve", "space", "space_bends", "length", "chains", "chain_order", "line_coords"]
 
 
 def line_coords(line: LineString) -> np.ndarray:
@@ -89,12 +89,28 @@ def _line_string(xy):
     return xy if xy is not None and len(xy) >= 2 else None
 
 
-def smooth(geometry, steps: int = 40):
-    """The Bezier curve of each line, sampled in ``steps`` steps.
+def smooth(geometry, piece_vertices: int = 6, carry: int = 1, steps: int = 19):
+    """Each line smoothed in pieces, as a host smooths contours (see
+    :func:`glyphline.smooth_pieces`): any length works, the result starts and
+    ends at the line's ends, and a closed line stays closed. A line that
+    leaves fewer than two distinct points gives an empty LineString.
+    """
+    piece_vertices = glyphline._int32(piece_vertices, "piece_vertices")
+    carry = glyphline._int32(carry, "carry")
+    steps = glyphline._int32(steps, "steps")
 
-    Each line's vertices are the control points of one curve, which starts at
-    the first vertex and ends at the last. Lines of more than 171 vertices get
-    meaningless weights; a line of one vertex has no curve (an empty result).
+    def per_line(xy):
+        pts, _ = glyphline.smooth_pieces(xy, piece_vertices, carry, steps)
+        return _line_string(pts)
+
+    return _apply(geometry, "geometry", per_line, LineString, MultiLineString)
+
+
+def bezier_curve(geometry, steps: int = 40):
+    """The Bezier curve of each whole line, sampled in ``steps`` steps: the
+    line's vertices are the control points of one curve from its first vertex
+    to its last. For short lines; above 171 vertices the weights are
+    meaningless (use :func:`smooth`). A line of one vertex gives an empty result.
     """
     steps = glyphline._int32(steps, "steps")
 
@@ -160,22 +176,40 @@ def length(geometry):
     return [one(g) for g in geometry]
 
 
-def chain_order(geometry, scale: float = 1.0):
-    """The segments of all the given lines put end to end (see
-    :func:`glyphline.chain_order`), as one MultiLineString of two-point lines
-    in chain order."""
-    scale = glyphline._real(scale, "scale")
+def _segments_of(geometry):
     geoms = [geometry] if isinstance(geometry, BaseGeometry) else list(geometry)
     segs = []
     for g in geoms:
         if g is None:
             continue
+        if not isinstance(g, BaseGeometry):
+            raise TypeError(f"argument 'geometry': expected a shapely geometry, got {type(g).__name__}")
         lines, _ = _parts(g, "geometry")
         for line in lines:
             xy = line_coords(line)
             if len(xy) >= 2:
                 segs.append(np.hstack([xy[:-1], xy[1:]]))
-    if not segs:
+    return np.concatenate(segs) if segs else np.empty((0, 4))
+
+
+def chains(geometry, scale: float = 1.0):
+    """All lines and rings formed by the segments of the given lines (see
+    :func:`glyphline.all_chains`), as one MultiLineString; rings come back
+    exactly closed, and every point is a point of the input."""
+    scale = glyphline._real(scale, "scale")
+    segs = _segments_of(geometry)
+    if not len(segs):
         return MultiLineString()
-    out = glyphline.chain_order(np.concatenate(segs), scale)
+    return MultiLineString([c.points for c in glyphline.all_chains(segs, scale)])
+
+
+def chain_order(geometry, scale: float = 1.0):
+    """The segments of all the given lines put end to end (see
+    :func:`glyphline.chain_order`), as one MultiLineString of two-point lines
+    in chain order."""
+    scale = glyphline._real(scale, "scale")
+    segs = _segments_of(geometry)
+    if not len(segs):
+        return MultiLineString()
+    out = glyphline.chain_order(segs, scale)
     return MultiLineString([((s[0], s[1]), (s[2], s[3])) for s in out])

@@ -23,12 +23,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "glyphline.h"
 #include "curve/bezier.h"
+#include "curve/pieces.h"
 #include "module_state.h"
+#include "plane/all_chains.h"
 #include "plane/angle.h"
 #include "plane/chain.h"
 #include "plane/intersect.h"
@@ -314,6 +317,34 @@ Doubles chainOrder(py::handle segs, double scale)
     return py::reinterpret_borrow<Doubles>(py::object(out[py::slice(1, n + 1, 1)]));
 }
 
+// Every line and ring of a set of segments: a list of (points, closed,
+// segment indices, reversed flags), one per chain.
+py::list allChains(py::handle segs, double scale)
+{
+    Doubles s = doubles(segs, "segments");
+    const py::ssize_t n = records(s, "segments", 4, "segments");
+    if (s.ndim() == 1) valueError("segments", "expected shape (n, 4), got (4,)");
+    std::vector<gl::Chain> chains;
+    {
+        py::gil_scoped_release nogil;
+        chains = gl::allChains(std::span<const SegXY>(segments(s), static_cast<std::size_t>(n)), scale);
+    }
+    py::list out;
+    for (const gl::Chain &c : chains) {
+        const auto k = static_cast<py::ssize_t>(c.links.size());
+        Doubles pts(std::vector<py::ssize_t>{static_cast<py::ssize_t>(c.points.size()), 2});
+        std::copy(c.points.begin(), c.points.end(), reinterpret_cast<PtXY *>(pts.mutable_data()));
+        py::array_t<std::int64_t> index(k);
+        py::array_t<bool> reversed(k);
+        for (py::ssize_t i = 0; i < k; ++i) {
+            index.mutable_data()[i] = c.links[static_cast<std::size_t>(i)].segment;
+            reversed.mutable_data()[i] = c.links[static_cast<std::size_t>(i)].reversed;
+        }
+        out.append(py::make_tuple(std::move(pts), c.closed, std::move(index), std::move(reversed)));
+    }
+    return out;
+}
+
 // ---- module state -----------------------------------------------------------------------
 
 // A ModuleState for host-style sequences of calls. The mutex keeps two
@@ -323,15 +354,17 @@ struct State {
     std::mutex m;
 };
 
-// The state of a call made without a State: one per thread, reused. Every
-// function that can reach it leaves the two counters alone (only the contour
-// buffer writes them, and it always takes a State), and the results of
-// doBezier and BuildEqPtListv never depend on what an earlier call left in
-// the turning-angle buffer, so each call behaves as on a fresh state without
-// paying for clearing 160 KB.
+// The state of a call made without a State: one per thread, reused. The two
+// counters are set to zero at every use, as in a freshly loaded library; the
+// turning-angle buffer is not cleared, because no result depends on what an
+// earlier call left there (doBezier only writes it, BuildEqPtListv reads only
+// the slots its own call wrote), and clearing 160 KB would cost more than
+// many calls' work.
 gl::ModuleState &ownState()
 {
     thread_local std::unique_ptr<gl::ModuleState> s = std::make_unique<gl::ModuleState>();
+    s->ContVertexCount = 0;
+    s->cpinit = 0;
     return *s;
 }
 
@@ -450,6 +483,36 @@ Doubles bendPoints(py::handle line, double spacing, double factor, std::int32_t 
     });
 }
 
+// A line smoothed in pieces through the contour buffer, as a host does it:
+// the joined line ((0, 2) when fewer than two points remain) and the
+// statistics (max turn, min dir, max dir, run bend, pieces).
+py::tuple smoothPieces(py::handle lineArg, std::int32_t pieceVertices, std::int32_t carry, std::int32_t steps,
+                       State *st)
+{
+    Doubles l = doubles(lineArg, "line");
+    if (l.ndim() != 2 || l.shape(1) != 2) valueError("line", "expected shape (n, 2), got " + shapeText(l));
+    gl::PieceOptions o;
+    o.pieceVertices = pieceVertices;
+    o.carry = carry;
+    o.steps = steps;
+    if (pieceVertices < 2 || pieceVertices > gl::kMaxPieceVertices)
+        valueError("piece_vertices", "must lie within 2 .. " + std::to_string(gl::kMaxPieceVertices) + ", got " +
+                                         std::to_string(pieceVertices));
+    if (carry < 0 || carry >= pieceVertices)
+        valueError("carry", "must lie within 0 .. piece_vertices - 1, got " + std::to_string(carry));
+    if (steps < 1 || steps > gl::kMaxPieceSteps - carry)
+        valueError("steps", "steps + carry must lie within 1 .. " + std::to_string(gl::kMaxPieceSteps) + ", got " +
+                                std::to_string(steps));
+    gl::PiecesResult r;
+    const PtXY *p = points(l);
+    const auto n = static_cast<std::size_t>(l.shape(0));
+    onState(st, [&](gl::ModuleState &s) { r = gl::smoothInPieces(s, p, n, o); });
+    Doubles out(std::vector<py::ssize_t>{static_cast<py::ssize_t>(r.line.size()), 2});
+    std::copy(r.line.begin(), r.line.end(), reinterpret_cast<PtXY *>(out.mutable_data()));
+    const gl::PieceStats &t = r.stats;
+    return py::make_tuple(std::move(out), t.maxTurn, t.minDir, t.maxDir, t.runBend, t.pieces);
+}
+
 // InitContc on a State: carries the last `carry` vertices of previous[:n_previous]
 // into buffer; returns the carry the library left (0 when it cancelled it).
 std::int32_t initContour(State &st, py::handle bufArg, std::int32_t carry, py::handle prevArg, std::int32_t nPrev)
@@ -506,6 +569,9 @@ PYBIND11_MODULE(_glyphline, m)
     m.def("chain_order", &chainOrder, py::arg("segments"), py::arg("scale"));
     m.def("bezier", &bezier, py::arg("control_points"), py::arg("steps"), py::arg("state"), py::arg("out"),
           py::arg("count"), py::arg("min_dir"), py::arg("max_dir"));
+    m.def("all_chains", &allChains, py::arg("segments"), py::arg("scale"));
+    m.def("smooth_pieces", &smoothPieces, py::arg("line"), py::arg("piece_vertices"), py::arg("carry"),
+          py::arg("steps"), py::arg("state"));
     m.def("equal_points", &equalPoints, py::arg("line"), py::arg("spacing"));
     m.def("bend_points", &bendPoints, py::arg("line"), py::arg("spacing"), py::arg("factor"), py::arg("side"),
           py::arg("state"));
