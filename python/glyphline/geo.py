@@ -23,6 +23,7 @@ from __future__ import annotations
 from typing import Callable
 
 import numpy as np
+import shapely.wkb
 from shapely.geometry import LineString, MultiLineString, MultiPoint
 from shapely.geometry.base import BaseGeometry
 
@@ -31,14 +32,39 @@ import glyphline
 __all__ = ["smooth", "bezier_curve", "space", "space_bends", "length", "chains", "chain_order", "line_coords"]
 
 
+# Geometries cross between shapely and NumPy as WKB: one GEOS call each way,
+# where shapely 1.8's coordinate sequences and constructors go point by point
+# in Python and cost more than the work on the line itself.
+
+_POINT_RECORD = np.dtype([("order", "u1"), ("kind", "<u4"), ("x", "<f8"), ("y", "<f8")], align=False)
+
+
 def line_coords(line: LineString) -> np.ndarray:
-    """The x, y coordinates of a LineString as a C-contiguous (n, 2) float64 array."""
-    xy = np.asarray(line.coords, dtype=np.float64)
-    if xy.ndim != 2 or xy.shape[0] == 0:
-        return np.empty((0, 2))
-    if xy.shape[1] != 2:
-        xy = np.ascontiguousarray(xy[:, :2])
+    """The x, y coordinates of a LineString as a C-contiguous (n, 2) float64
+    array (Z dropped)."""
+    wkb = line.wkb
+    order = "<" if wkb[0] == 1 else ">"
+    kind = int(np.frombuffer(wkb, dtype=order + "u4", count=1, offset=1)[0])
+    n = int(np.frombuffer(wkb, dtype=order + "u4", count=1, offset=5)[0])
+    dims = 2 + bool(kind & 0x80000000) + bool(kind & 0x40000000)
+    xy = np.frombuffer(wkb, dtype=order + "f8", count=n * dims, offset=9).reshape(n, dims)
+    if dims != 2 or order != "<":
+        return np.ascontiguousarray(xy[:, :2], dtype=np.float64)
     return xy
+
+
+def _line_from(xy: np.ndarray) -> LineString:
+    head = np.array([1], dtype="u1").tobytes() + np.array([2, len(xy)], dtype="<u4").tobytes()
+    return shapely.wkb.loads(head + np.ascontiguousarray(xy, dtype="<f8").tobytes())
+
+
+def _multi_point_from(xy: np.ndarray) -> MultiPoint:
+    if len(xy) == 0:
+        return MultiPoint()
+    rec = np.empty(len(xy), dtype=_POINT_RECORD)
+    rec["order"], rec["kind"], rec["x"], rec["y"] = 1, 1, xy[:, 0], xy[:, 1]
+    head = np.array([1], dtype="u1").tobytes() + np.array([4, len(xy)], dtype="<u4").tobytes()
+    return shapely.wkb.loads(head + rec.tobytes())
 
 
 def _parts(geom, name):
@@ -53,6 +79,7 @@ def _parts(geom, name):
 
 
 def _apply(geometry, name: str, per_line: Callable, single_kind, multi_kind):
+    make = _line_from if single_kind is LineString else _multi_point_from
     """Maps per_line (coords -> coords or None) over the lines of `geometry`,
     keeping its kind, order and index."""
 
@@ -67,9 +94,10 @@ def _apply(geometry, name: str, per_line: Callable, single_kind, multi_kind):
         out = [per_line(line_coords(line)) for line in lines]
         if multi:
             return multi_kind([o for o in out if o is not None and len(o)])
+
         if out[0] is None or len(out[0]) == 0:
             return single_kind()
-        return single_kind(out[0])
+        return make(out[0])
 
     if geometry is None or isinstance(geometry, BaseGeometry):
         return one(geometry)
@@ -78,10 +106,23 @@ def _apply(geometry, name: str, per_line: Callable, single_kind, multi_kind):
     except ImportError:  # pragma: no cover - geopandas is optional
         geopandas = None
     if geopandas is not None and isinstance(geometry, geopandas.GeoSeries):
-        return geopandas.GeoSeries([one(g) for g in geometry], index=geometry.index, crs=geometry.crs)
+        return _geo_series([one(g) for g in geometry], geometry)
     if isinstance(geometry, (str, bytes)) or not hasattr(geometry, "__iter__"):
         raise TypeError(f"argument '{name}': expected geometries, got {type(geometry).__name__}")
     return [one(g) for g in geometry]
+
+
+def _geo_series(geoms, like):
+    """A GeoSeries of geoms with the index and CRS of `like`. The geometries go
+    in as a ready GeometryArray: handed a list, geopandas (with shapely 1.8)
+    would convert every multi-geometry through its array interface, point by
+    point, at more cost than the work itself."""
+    import geopandas.array
+
+    data = np.empty(len(geoms), dtype=object)
+    for i, g in enumerate(geoms):
+        data[i] = g
+    return geopandas.GeoSeries(geopandas.array.GeometryArray(data, crs=like.crs), index=like.index)
 
 
 def _line_string(xy):
@@ -150,7 +191,7 @@ def space_bends(geometry, spacing: float, factor: float = 1.0, side: int = 0):
 def _multi_point_of_parts(parts=None):
     if not parts:
         return MultiPoint()
-    return MultiPoint(np.concatenate(parts))
+    return _multi_point_from(np.concatenate(parts))
 
 
 def length(geometry):
