@@ -76,7 +76,9 @@ std::string shapeText(const py::array &a)
 Doubles doubles(py::handle obj, const char *name)
 {
     if (Doubles::check_(obj)) return py::reinterpret_borrow<Doubles>(obj);
-    py::module_ np = py::module_::import("numpy");
+    // Kept for the life of the process (never released, so no reference is
+    // dropped after the interpreter has gone).
+    static py::module_ &np = *new py::module_(py::module_::import("numpy"));
     py::array a;
     try {
         a = np.attr("asarray")(obj);
@@ -119,6 +121,8 @@ const SegXY *segments(const Doubles &a) { return reinterpret_cast<const SegXY *>
 // of the common shape; scalars are read at stride 0.
 struct Elementwise {
     std::vector<Doubles> in;
+    double value[4] = {};  // Python floats and ints, read without NumPy
+    const double *ptr[4] = {};
     std::vector<py::ssize_t> step;  // 0 for a scalar, 1 for an array
     std::vector<py::ssize_t> shape;
     py::ssize_t size = 1;
@@ -128,8 +132,25 @@ struct Elementwise {
     {
         const char *shapeFrom = nullptr;
         std::string shapeFromText;
+        std::size_t k = 0;
         for (auto [obj, name] : args) {
+            if (PyFloat_CheckExact(obj.ptr())) {
+                value[k] = PyFloat_AS_DOUBLE(obj.ptr());
+            } else if (PyLong_CheckExact(obj.ptr())) {
+                value[k] = PyLong_AsDouble(obj.ptr());
+                if (value[k] == -1.0 && PyErr_Occurred()) {
+                    PyErr_Clear();
+                    valueError(name, "an integer too large for a double");
+                }
+            }
+            if (PyFloat_CheckExact(obj.ptr()) || PyLong_CheckExact(obj.ptr())) {
+                ptr[k] = &value[k];
+                step.push_back(0);
+                ++k;
+                continue;
+            }
             Doubles a = doubles(obj, name);
+            ptr[k++] = a.data();
             if (a.ndim() == 0) {
                 step.push_back(0);
             } else {
@@ -150,52 +171,58 @@ struct Elementwise {
         }
     }
 
-    const double *data(std::size_t k) const { return in[k].data(); }
+    const double *data(std::size_t k) const { return ptr[k]; }
 
-    Doubles output() const { return scalar ? Doubles(std::vector<py::ssize_t>{}) : Doubles(shape); }
+    // A result of the arguments' common shape; a float when all were scalars.
+    struct Output {
+        std::optional<Doubles> array;
+        double value = 0;
+        double *data() { return array ? array->mutable_data() : &value; }
+        py::object result() { return array ? py::object(std::move(*array)) : py::object(py::float_(value)); }
+    };
+    Output output() const
+    {
+        Output o;
+        if (!scalar) o.array.emplace(shape);
+        return o;
+    }
 };
-
-py::object result(Doubles out, bool scalar)
-{
-    if (scalar) return py::float_(*out.data());
-    return out;
-}
 
 py::object bearing(py::handle dx, py::handle dy)
 {
     Elementwise a{{dx, "dx"}, {dy, "dy"}};
-    Doubles out = a.output();
+    auto out = a.output();
     const double *x = a.data(0), *y = a.data(1);
     const py::ssize_t sx = a.step[0], sy = a.step[1], n = a.size;
-    double *o = out.mutable_data();
+    double *o = out.data();
     {
         py::gil_scoped_release nogil;
         for (py::ssize_t i = 0; i < n; ++i) o[i] = gl::getang(x[i * sx], y[i * sy]);
     }
-    return result(std::move(out), a.scalar);
+    return out.result();
 }
 
 py::object foldedDirection(py::handle dx, py::handle dy)
 {
     Elementwise a{{dx, "dx"}, {dy, "dy"}};
-    Doubles out = a.output();
+    auto out = a.output();
     const double *x = a.data(0), *y = a.data(1);
     const py::ssize_t sx = a.step[0], sy = a.step[1], n = a.size;
-    double *o = out.mutable_data();
+    double *o = out.data();
     {
         py::gil_scoped_release nogil;
         for (py::ssize_t i = 0; i < n; ++i) o[i] = gl::getang1(x[i * sx], y[i * sy]);
     }
-    return result(std::move(out), a.scalar);
+    return out.result();
 }
 
 py::tuple rotate(py::handle x, py::handle y, py::handle length, py::handle angle)
 {
     Elementwise a{{x, "x"}, {y, "y"}, {length, "length"}, {angle, "angle"}};
-    Doubles ox = a.output(), oy = a.output();
+    auto ox = a.output(), oy = a.output();
     const double *px = a.data(0), *py_ = a.data(1), *pl = a.data(2), *pa = a.data(3);
     const py::ssize_t s0 = a.step[0], s1 = a.step[1], s2 = a.step[2], s3 = a.step[3], n = a.size;
-    double *rx = ox.mutable_data(), *ry = oy.mutable_data();
+    double *rx = ox.data(), *ry = oy.data();
     {
         py::gil_scoped_release nogil;
         for (py::ssize_t i = 0; i < n; ++i) {
@@ -205,36 +232,36 @@ py::tuple rotate(py::handle x, py::handle y, py::handle length, py::handle angle
             ry[i] = vy;
         }
     }
-    return py::make_tuple(result(std::move(ox), a.scalar), result(std::move(oy), a.scalar));
+    return py::make_tuple(ox.result(), oy.result());
 }
 
 py::object course(py::handle lon1, py::handle lat1, py::handle lon2, py::handle lat2)
 {
     Elementwise a{{lon1, "lon1"}, {lat1, "lat1"}, {lon2, "lon2"}, {lat2, "lat2"}};
-    Doubles out = a.output();
+    auto out = a.output();
     const double *p0 = a.data(0), *p1 = a.data(1), *p2 = a.data(2), *p3 = a.data(3);
     const py::ssize_t s0 = a.step[0], s1 = a.step[1], s2 = a.step[2], s3 = a.step[3], n = a.size;
-    double *o = out.mutable_data();
+    double *o = out.data();
     {
         py::gil_scoped_release nogil;
         for (py::ssize_t i = 0; i < n; ++i) o[i] = gl::sphGetbrg(p0[i * s0], p1[i * s1], p2[i * s2], p3[i * s3]);
     }
-    return result(std::move(out), a.scalar);
+    return out.result();
 }
 
 py::tuple destination(py::handle lon, py::handle lat, py::handle distance, py::handle courseArg)
 {
     Elementwise a{{lon, "lon"}, {lat, "lat"}, {distance, "distance"}, {courseArg, "course"}};
-    Doubles olon = a.output(), olat = a.output();
+    auto olon = a.output(), olat = a.output();
     const double *p0 = a.data(0), *p1 = a.data(1), *p2 = a.data(2), *p3 = a.data(3);
     const py::ssize_t s0 = a.step[0], s1 = a.step[1], s2 = a.step[2], s3 = a.step[3], n = a.size;
-    double *rlon = olon.mutable_data(), *rlat = olat.mutable_data();
+    double *rlon = olon.data(), *rlat = olat.data();
     {
         py::gil_scoped_release nogil;
         for (py::ssize_t i = 0; i < n; ++i)
             gl::sphGetpt(p0[i * s0], p1[i * s1], p2[i * s2], p3[i * s3], &rlon[i], &rlat[i]);
     }
-    return py::make_tuple(result(std::move(olon), a.scalar), result(std::move(olat), a.scalar));
+    return py::make_tuple(olon.result(), olat.result());
 }
 
 // ---- segments ----------------------------------------------------------------------------
@@ -243,15 +270,15 @@ py::object segmentLength(py::handle segs)
 {
     Doubles s = doubles(segs, "segments");
     const py::ssize_t n = records(s, "segments", 4, "segments");
-    const bool single = s.ndim() == 1;
-    Doubles out = single ? Doubles(std::vector<py::ssize_t>{}) : Doubles(n);
     const SegXY *in = segments(s);
+    if (s.ndim() == 1) return py::float_(gl::GetSegLen(0.0, in->x1, in->y1, in->x2, in->y2));
+    Doubles out(n);
     double *o = out.mutable_data();
     {
         py::gil_scoped_release nogil;
         for (py::ssize_t i = 0; i < n; ++i) o[i] = gl::GetSegLen(0.0, in[i].x1, in[i].y1, in[i].x2, in[i].y2);
     }
-    return result(std::move(out), single);
+    return out;
 }
 
 double lineLength(py::handle lineArg)
