@@ -20,5 +20,8 @@ out=build/native/bench/peers.json
 "${pin[@]}" build/native/bench/glyphline_peers --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@"
+# The Python package's section (bench/python_speed.py) is kept as it was.
+python_section=$(sed -n '/^<!-- python-speed:begin -->/,/^<!-- python-speed:end -->/p' bench/RESULTS.md 2>/dev/null || true)
 python3 bench/report.py "$out" > bench/RESULTS.md
+if [ -n "$python_section" ]; then printf '\n%s\n' "$python_section" >> bench/RESULTS.md; fi
 echo "wrote bench/RESULTS.md"
