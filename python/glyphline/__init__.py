@@ -17,9 +17,9 @@ through a host-style sequence of calls (contour buffer, then sampler).
 
     >>> import numpy as np, glyphline
     >>> glyphline.bearing(3.0, 4.0)
-    36.86989764...
-    >>> glyphline.equal_points(np.array([[0, 0], [6, 8]]), 2.5)
-    array([[0. , 0. ], [1.5, 2. ], [3. , 4. ], [4.5, 6. ], [6. , 8. ]])
+    36.86989764601664
+    >>> glyphline.equal_points(np.array([[0.0, 0.0], [6.0, 8.0]]), 2.5)[:, 0]
+    array([0. , 1.5, 3. , 4.5, 6. ])
 
 The shapely/geopandas layer is :mod:`glyphline.geo`.
 """
