@@ -4,6 +4,7 @@ of each other and of any thread's earlier calls."""
 
 import ctypes
 import threading
+import time
 import tracemalloc
 from concurrent.futures import ThreadPoolExecutor
 
@@ -215,3 +216,25 @@ def test_contiguous_float64_input_is_read_in_place():
     assert peak_bytes(lambda: glyphline.bearing(xy[:, 0], xy[:, 1])) >= 3 * 8 * n
     # So must integers.
     assert peak_bytes(lambda: glyphline.line_length(xy.astype(np.int64))) >= 16 * n
+
+
+@pytest.mark.parametrize("call", [
+    lambda a: glyphline.rotate(a, a, 1.0, 30.0),
+    lambda a: glyphline.smooth_pieces(np.cumsum(a[:150000].reshape(-1, 2), axis=0)),
+    lambda a: glyphline.all_chains(np.cumsum(a[:200000]).reshape(-1, 4)),
+], ids=["rotate", "smooth_pieces", "all_chains"])
+def test_long_calls_let_other_threads_run(call):
+    # While one thread is inside a long call, another keeps running Python:
+    # the largest pause it sees is far shorter than the call. A call that held
+    # the GIL would pause it for the whole call.
+    a = np.random.default_rng(4).normal(size=1_000_000)
+    t0 = time.perf_counter()
+    call(a)
+    duration = time.perf_counter() - t0
+    worker = threading.Thread(target=call, args=(a,))
+    stamps = []
+    worker.start()
+    while worker.is_alive():
+        stamps.append(time.perf_counter())
+    assert len(stamps) > 2
+    assert np.diff(stamps).max() < duration / 2, (np.diff(stamps).max(), duration)
