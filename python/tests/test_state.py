@@ -218,10 +218,18 @@ def test_contiguous_float64_input_is_read_in_place():
     assert peak_bytes(lambda: glyphline.line_length(xy.astype(np.int64))) >= 16 * n
 
 
+def walk_segments(a):
+    """The segments of one random walk, shuffled: a few long chains, so that
+    the chaining, not the making of Python objects for its results, is the work."""
+    w = np.cumsum(a.reshape(-1, 2), axis=0)
+    segs = np.hstack([w[:-1], w[1:]])
+    return segs[np.random.default_rng(0).permutation(len(segs))]
+
+
 @pytest.mark.parametrize("call", [
     lambda a: glyphline.rotate(a, a, 1.0, 30.0),
     lambda a: glyphline.smooth_pieces(np.cumsum(a[:150000].reshape(-1, 2), axis=0)),
-    lambda a: glyphline.all_chains(np.cumsum(a[:200000]).reshape(-1, 4)),
+    lambda a: glyphline.all_chains(walk_segments(a[:200000])),
 ], ids=["rotate", "smooth_pieces", "all_chains"])
 def test_long_calls_let_other_threads_run(call):
     # While one thread is inside a long call, another keeps running Python:
