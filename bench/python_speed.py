@@ -220,7 +220,7 @@ def report(rows, peers, overhead, bearing_ns, reps):
         "|---|---|---|---|---|---|",
     ]
     for job, unit, peer, ours, theirs in peers:
-        out.append(f"| {job} | {unit} | {ours:.1f} | `{peer}` | {theirs:.1f} | {ours / theirs:.4f} |")
+        out.append(f"| {job} | {unit} | {ours:.1f} | `{peer}` | {theirs:.1f} | {ours / theirs:.3g} |")
     out += [
         "",
         "Per-call overhead (a whole call on one element; the C++ work in it is about "

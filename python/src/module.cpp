@@ -70,12 +70,15 @@ std::string shapeText(const py::array &a)
     return s + ")";
 }
 
-// The argument as a C-contiguous float64 array: the caller's own array when it
-// already is one (no copy), otherwise a converted copy. Booleans, integers and
-// floats convert; anything else (complex, strings, objects) is a TypeError.
+// The argument as an aligned, C-contiguous float64 array: the caller's own
+// array when it already is one (no copy), otherwise a converted copy.
+// Booleans, integers and floats convert; anything else (complex, strings,
+// objects) is a TypeError.
 Doubles doubles(py::handle obj, const char *name)
 {
-    if (Doubles::check_(obj)) return py::reinterpret_borrow<Doubles>(obj);
+    if (Doubles::check_(obj) &&
+        (py::reinterpret_borrow<py::array>(obj).flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_))
+        return py::reinterpret_borrow<Doubles>(obj);
     // Kept for the life of the process (never released, so no reference is
     // dropped after the interpreter has gone).
     static py::module_ &np = *new py::module_(py::module_::import("numpy"));

@@ -30,6 +30,11 @@ def test_direction_angles(clib, rng, name, export):
     # A scalar paired with an array, and two scalars.
     assert_same_bits(fn(dx, dy[7]), [getattr(clib, export)(a, dy[7]) for a in dx])
     assert_same_bits(fn(float(dx[3]), float(dy[3])), want[3])
+    # Byte-swapped and unaligned arrays are converted, to the same result.
+    assert_same_bits(fn(dx.astype(">f8"), dy), want)
+    raw = np.frombuffer(b"\0" + dx.tobytes(), dtype=np.float64, offset=1)
+    assert not raw.flags.aligned
+    assert_same_bits(fn(raw, dy), want)
     # Any shape: a (50, 60) grid is the same elements.
     assert_same_bits(fn(dx.reshape(50, 60), dy.reshape(50, 60)), want.reshape(50, 60))
 
