@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The Python package's section (written by bench/python_speed.py) is kept.
+python_section=$(sed -n '/^<!-- python-speed:begin -->/,/^<!-- python-speed:end -->/p' bench/RESULTS.md 2>/dev/null || true)
+
 scripts/deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native --target glyphline_peers glyphline_bench
@@ -20,8 +23,6 @@ out=build/native/bench/peers.json
 "${pin[@]}" build/native/bench/glyphline_peers --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@"
-# The Python package's section (bench/python_speed.py) is kept as it was.
-python_section=$(sed -n '/^<!-- python-speed:begin -->/,/^<!-- python-speed:end -->/p' bench/RESULTS.md 2>/dev/null || true)
 python3 bench/report.py "$out" > bench/RESULTS.md
-if [ -n "$python_section" ]; then printf '\n%s\n' "$python_section" >> bench/RESULTS.md; fi
 echo "wrote bench/RESULTS.md"
+if [ -n "$python_section" ]; then printf '\n%s\n' "$python_section" >> bench/RESULTS.md; fi
