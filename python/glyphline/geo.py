@@ -46,7 +46,9 @@ def line_coords(line: LineString) -> np.ndarray:
     order = "<" if wkb[0] == 1 else ">"
     kind = int(np.frombuffer(wkb, dtype=order + "u4", count=1, offset=1)[0])
     n = int(np.frombuffer(wkb, dtype=order + "u4", count=1, offset=5)[0])
-    dims = 2 + bool(kind & 0x80000000) + bool(kind & 0x40000000)
+    # Z and M as flag bits (extended WKB) or as thousands (ISO WKB).
+    iso = (kind & 0xFFFF) // 1000
+    dims = 2 + bool(kind & 0x80000000) + bool(kind & 0x40000000) + {0: 0, 1: 1, 2: 1, 3: 2}.get(iso, 0)
     xy = np.frombuffer(wkb, dtype=order + "f8", count=n * dims, offset=9).reshape(n, dims)
     if dims != 2 or order != "<":
         return np.ascontiguousarray(xy[:, :2], dtype=np.float64)
@@ -79,9 +81,10 @@ def _parts(geom, name):
 
 
 def _apply(geometry, name: str, per_line: Callable, single_kind, multi_kind):
-    make = _line_from if single_kind is LineString else _multi_point_from
     """Maps per_line (coords -> coords or None) over the lines of `geometry`,
-    keeping its kind, order and index."""
+    keeping its kind, order and index. A part of a multi-geometry that gives
+    nothing is left out of it."""
+    make = _line_from if single_kind is LineString else _multi_point_from
 
     def one(geom):
         if geom is None:
@@ -94,7 +97,6 @@ def _apply(geometry, name: str, per_line: Callable, single_kind, multi_kind):
         out = [per_line(line_coords(line)) for line in lines]
         if multi:
             return multi_kind([o for o in out if o is not None and len(o)])
-
         if out[0] is None or len(out[0]) == 0:
             return single_kind()
         return make(out[0])
