@@ -166,7 +166,7 @@ def main():
         ("bearing(a, b), arrays of one element", best(3, lambda: [glyphline.bearing(one, one) for _ in range(calls)])),
         ("intersect(a, b), one segment pair", best(3, lambda: [glyphline.intersect(one4, one4) for _ in range(calls)])),
         ("equal_points(line, 1.0), two vertices", best(3, lambda: [glyphline.equal_points(two, 1.0) for _ in range(calls)])),
-        ("bezier(line, 1), two control points", best(3, lambda: [glyphline.bezier(two, 1) for _ in range(calls)])),
+        ("bezier(line, 1), two control points (its two samples included)", best(3, lambda: [glyphline.bezier(two, 1) for _ in range(calls)])),
     ]
     overhead = [(name, t / calls * 1e6) for name, t in overhead]
     for name, us in overhead:

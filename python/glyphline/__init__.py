@@ -108,13 +108,16 @@ def _count(value, name):
 
 
 def _int32(value, name):
-    value = _count(value, name)
+    if type(value) is not int:  # the common case first: a plain int passes as it is
+        value = _count(value, name)
     if not -(2**31) <= value < 2**31:
         raise ValueError(f"argument '{name}': {value} does not fit a 32-bit integer")
     return value
 
 
 def _real(value, name):
+    if type(value) is float:
+        return value
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
         raise TypeError(f"argument '{name}': expected a real number, got {value!r}")
     return float(value)

@@ -470,7 +470,14 @@ py::tuple bezier(py::handle cpArg, std::int32_t steps, State *st, py::handle out
         // above and the call can get here.
         throw py::value_error("the sampler refused the call (status " + std::to_string(status) + ")");
     }
-    py::object first = own ? py::object(out[py::slice(0, size, 1)]) : py::object(py::int_(size));
+    py::object first;
+    if (own) {
+        // Cut the array to the points written, in place (nothing else refers to it yet).
+        out.resize({static_cast<py::ssize_t>(size), py::ssize_t{2}}, false);
+        first = std::move(out);
+    } else {
+        first = py::int_(size);
+    }
     return py::make_tuple(first, maxTurn, minDir, maxDir, runBend);
 }
 
