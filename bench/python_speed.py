@@ -49,6 +49,15 @@ def best(reps, fn):
     return min(times)
 
 
+def each(fn, items):
+    """fn over items, one call each, dropping each result before the next call
+    as a streaming job does (kept, a thousand results would each take fresh
+    memory from the system, a cost the C++ loop writing into one buffer never
+    pays)."""
+    for item in items:
+        fn(item)
+
+
 def baseline(op, data, reps, *params):
     with tempfile.NamedTemporaryFile(suffix=".f64", delete=False) as f:
         np.ascontiguousarray(data, dtype=np.float64).tofile(f)
@@ -105,18 +114,18 @@ def main():
     # Per-line functions: 1000 lines of 1000 vertices, one call per line.
     lines = walks(rng, 1000, 1000)
     points = sum(len(glyphline.equal_points(line, 1.0)) for line in lines)
-    row("equal_points", points, "output point", best(reps, lambda: [glyphline.equal_points(line, 1.0) for line in lines]),
+    row("equal_points", points, "output point", best(reps, lambda: each(lambda line: glyphline.equal_points(line, 1.0), lines)),
         baseline("equal_points", lines, reps, 1000, 1.0))
     points = sum(len(glyphline.bend_points(line, 1.0)) for line in lines)
-    row("bend_points", points, "output point", best(reps, lambda: [glyphline.bend_points(line, 1.0) for line in lines]),
+    row("bend_points", points, "output point", best(reps, lambda: each(lambda line: glyphline.bend_points(line, 1.0), lines)),
         baseline("bend_points", lines, reps, 1000, 1.0))
     row("smooth_pieces", lines.size // 2, "line vertex",
-        best(reps, lambda: [glyphline.smooth_pieces(line) for line in lines]),
+        best(reps, lambda: each(glyphline.smooth_pieces, lines)),
         baseline("smooth_pieces", lines, reps, 1000))
     # 10000 curves of 6 control points, 100 steps each: about a million samples.
     curves = walks(rng, 10000, 6, 10.0)
     samples = sum(len(glyphline.bezier(c, 100)[0]) for c in curves)
-    row("bezier", samples, "sample", best(reps, lambda: [glyphline.bezier(c, 100) for c in curves]),
+    row("bezier", samples, "sample", best(reps, lambda: each(lambda c: glyphline.bezier(c, 100), curves)),
         baseline("bezier", curves, reps, 6, 100))
     # Chaining a million loose segments: 2000 lines of 500, shuffled, half reversed.
     w = walks(rng, 2000, 501, 10.0).round(3)
@@ -202,8 +211,8 @@ def report(rows, peers, overhead, bearing_ns, reps):
         "- made by `bench/python_speed.py`; the C++ side is `glyphline_py_baseline`, the same functions in a plain loop "
         "over the same input",
         "",
-        f"Per element, one call over arrays (or one call per line or curve of about a thousand elements). Target: "
-        f"at most {TARGET}x the C++ function's own cost.",
+        f"Per element, one call over arrays (or one call per line or curve of about a thousand elements, each "
+        f"result dropped before the next call). Target: at most {TARGET}x the C++ function's own cost.",
         "",
         "| function | elements | per | module ns | C++ ns | ratio | within target |",
         "|---|---|---|---|---|---|---|",
