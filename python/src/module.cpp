@@ -491,9 +491,14 @@ Doubles pointList(py::handle lineArg, const char *kind, auto build)
     if (n < 1) valueError("line", std::string(kind) + " needs a line of at least one vertex");
     // The builders may write up to 20000 coordinates each; a pair of arrays
     // per thread, reused, saves clearing or faulting in 320 KB on every call.
-    thread_local std::unique_ptr<double[]> xs(new double[gl::kMaxListPoints]), ys(new double[gl::kMaxListPoints]);
+    thread_local std::unique_ptr<double[]> xsBlock(new double[gl::kMaxListPoints]),
+        ysBlock(new double[gl::kMaxListPoints]);
+    // Plain pointers, taken once, for the copying loop below: in a shared
+    // object each use of a thread_local may go through a call that finds
+    // this thread's copy.
+    const double *xs = xsBlock.get(), *ys = ysBlock.get();
     std::int32_t k = 0;
-    build(points(l), n, xs.get(), ys.get(), &k);
+    build(points(l), n, xsBlock.get(), ysBlock.get(), &k);
     // 20001 reports the cap: 20000 points stored.
     const py::ssize_t stored = std::min<std::int32_t>(k, gl::kMaxListPoints);
     Doubles out(std::vector<py::ssize_t>{stored, 2});
