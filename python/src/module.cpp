@@ -93,8 +93,11 @@ Doubles doubles(py::handle obj, const char *name)
         typeError(name, "expected real numbers, got an array of dtype " + std::string(py::str(a.dtype())));
     if (kind == 'f' && a.itemsize() > 8)
         typeError(name, "expected float64 or narrower, got " + std::string(py::str(a.dtype())));
-    return py::reinterpret_steal<Doubles>(
-        np.attr("asarray")(a, py::arg("dtype") = np.attr("float64"), py::arg("order") = "C").release());
+    py::array c = np.attr("asarray")(a, py::arg("dtype") = np.attr("float64"), py::arg("order") = "C");
+    // asarray keeps an unaligned float64 array as it is; a copy is aligned.
+    if (!(c.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_))
+        c = np.attr("array")(c, py::arg("copy") = true);
+    return py::reinterpret_steal<Doubles>(c.release());
 }
 
 // An array of records of `width` doubles (points: 2, segments: 4): shape
