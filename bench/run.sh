@@ -24,5 +24,6 @@ out=build/native/bench/peers.json
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@"
 python3 bench/report.py "$out" > bench/RESULTS.md
+python3 bench/chains_report.py "$out" >> bench/RESULTS.md
 echo "wrote bench/RESULTS.md"
 if [ -n "$python_section" ]; then printf '\n%s\n' "$python_section" >> bench/RESULTS.md; fi

@@ -145,16 +145,31 @@ GLYPHLINE_API void GLYPHLINE_CALL BuildEqPtListv(const PtXY *line, int32_t nLine
 GLYPHLINE_API double GLYPHLINE_CALL GetSegLen(double acc, double x1, double y1, double x2, double y2);
 
 /*
- * SortPolys — put loose segments into chain order, each starting where the
- * previous one ends, reversing segments where needed.
+ * SortPolys — put loose segments into one chain, each segment starting where
+ * the previous one ends, reversing segments where needed.
  *   scale  ends coincide when both coordinates differ by less than
- *          1 / (1000 * scale); must be positive.
- *   count  segments are entries 1 .. count-1 (entry 0 is never touched).
+ *          1 / (1000 * scale): 0.001 for a scale of 1; scale must be > 0.
+ *   count  segments are entries 1 .. count-1 (entry 0 is never touched);
+ *          with count <= 1 nothing is read or written.
  *   segs   in: the segments; out: the chain, entry 1 first.
  *   work   caller's scratch of count entries, a different array from segs;
  *          out: the same chain.
- * A chain that cannot be continued shows as an entry with x1 = 0. The call
- * obtains working memory of up to about 150 bytes per segment and
+ *
+ *   segs, work:  [0] untouched | [1] first | [2] ... | [count-1] last
+ *
+ * One chain per call. It starts at the lowest-numbered segment with a free
+ * end, beginning at that end: an end no other segment meets, except that of
+ * two segments meeting at both ends the first counts as free at its end.
+ * When no segment has a free end (a closed ring), the chain starts with
+ * segment 1 as given. From the chain's
+ * end the lowest-numbered segment not yet placed that meets it comes next,
+ * a match at its start preferred to one at its end.
+ * When nothing meets the chain's end, the next entry is a gap: x1 = 0 and
+ * y1, x2, y2 as work held them before the call; chaining resumes from that
+ * entry's end point (x2, y2). Segments that are never placed do not appear
+ * in the result, so a set of several lines or rings comes back as one chain
+ * with gaps and some segments missing.
+ * The call obtains working memory of up to about 150 bytes per segment and
  * releases it before returning; when it cannot, nothing is written.
  */
 GLYPHLINE_API void GLYPHLINE_CALL SortPolys(double scale, int32_t count, SegXY *segs, SegXY *work);

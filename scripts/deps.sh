@@ -6,7 +6,7 @@ packages=(
     cmake make g++ pkg-config
     libgtest-dev libbenchmark-dev
     libboost-dev nlohmann-json3-dev libcli11-dev    # the command-line tool
-    libgeos++-dev libgeographiclib-dev              # benchmark peers
+    libgeos++-dev libgeographiclib-dev              # benchmark peers (GEOS also checks the chaining tests)
     g++-mingw-w64-i686 binutils-mingw-w64-i686      # win32: the DLL
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64  # win64: DLL and Windows host
     wine64                                          # runs the Windows host

@@ -8,7 +8,7 @@
 
 namespace glyphline {
 
-std::vector<Chain> allChains(std::span<const SegXY> segs, double scale)
+std::vector<Chain> allChains(std::span<const SegXY> segs, double scale, const ScratchAllocator &alloc)
 {
     // Segment numbers, with one to spare, fit the grid's 32-bit entries and
     // SortPolys's count.
@@ -20,7 +20,7 @@ std::vector<Chain> allChains(std::span<const SegXY> segs, double scale)
     const double tol = 1 / (1000 * scale);
     const auto n = static_cast<std::uint32_t>(segs.size());
 
-    Scratch scratch(heapScratch());
+    Scratch scratch(alloc);
     ChainWalk walk(segs.data(), n, tol);
     if (!walk.prepare(scratch)) throw std::bad_alloc();
     // Every segment's links are asked for, so what meets each end is noted
@@ -74,11 +74,17 @@ std::vector<Chain> allChains(std::span<const SegXY> segs, double scale)
 
     // Chains from free ends, in segment order; a segment whose ends coincide
     // would start one in the middle of a line, so it never does here.
-    constexpr std::uint32_t kNotesAhead = 16;
+    std::uint8_t *noted = nullptr;
+    if (walk.notesKnown()) {
+        noted = scratch.getUnfilled<std::uint8_t>(n);
+        if (!noted) throw std::bad_alloc();
+        walk.linksFromNotes(noted);
+    }
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (i + kNotesAhead < n) walk.askAhead(i + kNotesAhead);
         if (walk.placed(i) || isShort(segs[i], tol)) continue;
-        const ChainWalk::Links l = walk.links(i);
+        const ChainWalk::Links l = noted && noted[i] != ChainWalk::kUndecided
+                                       ? ChainWalk::Links{(noted[i] & 1) != 0, (noted[i] & 2) != 0}
+                                       : walk.links(i);
         if (!l.start || !l.end) chainFrom(i, l.start);
     }
     // What is left is linked all round: rings, and pieces between the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyphline.h"
+#include "plane/scratch.h"
 
 namespace glyphline {
 
@@ -36,8 +37,9 @@ struct Chain {
 // Turns segs into all its lines and rings: every input segment appears in
 // exactly one chain, once, turned where needed so that each starts where the
 // previous one ends. Two points coincide when both coordinates differ by less
-// than 1 / (1000 * scale), as in SortPolys (scale > 0; otherwise nothing
-// coincides and each segment is a chain of its own).
+// than 1 / (1000 * scale), as in SortPolys. scale should be positive: with a
+// negative or NaN scale nothing coincides (each segment is a chain of its
+// own), with 0 every two finite points do.
 //
 // Order and direction follow SortPolys:
 //   - chains start, in input order, at each segment with a free end (an
@@ -61,6 +63,9 @@ struct Chain {
 // Time and memory are about linear in the number of segments on ordinary
 // data: one grid of the end points serves all chains. Throws std::bad_alloc
 // when memory runs out and std::length_error beyond 2^31 - 2 segments.
-std::vector<Chain> allChains(std::span<const SegXY> segs, double scale);
+// (scratch: where the working memory comes from; when it gives too little for
+// the grid, every segment is compared with every other, same result.)
+std::vector<Chain> allChains(std::span<const SegXY> segs, double scale,
+                             const ScratchAllocator &scratch = heapScratch());
 
 }  // namespace glyphline

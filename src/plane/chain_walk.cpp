@@ -15,11 +15,23 @@ bool ChainWalk::prepare(Scratch &scratch)
     // candidate, which is the full comparison the chain is defined by.
     indexed_ = grid_.build(scratch, segs_, n_, tol_);
     if (indexed_) {
+        taken_ = scratch.get<std::uint8_t>(grid_.size());
+        indexed_ = taken_ != nullptr;
+    }
+    if (indexed_) {
         meets_ = grid_.meets();
         following_ = grid_.following();
         candidates_ = grid_.candidates();
     }
     return true;
+}
+
+void ChainWalk::place(std::uint32_t i)
+{
+    placed_[i] = 1;
+    if (!indexed_) return;
+    for (std::uint32_t end = 0; end < 2; ++end)
+        if (const std::uint32_t at = grid_.position(i, end); at != EndpointGrid::kNone) taken_[at] = 1;
 }
 
 void ChainWalk::noteWhatMeetsEachEnd()
@@ -93,6 +105,28 @@ ChainWalk::Links ChainWalk::links(std::uint32_t i)
     return l;
 }
 
+void ChainWalk::linksFromNotes(std::uint8_t *out) const
+{
+    // A segment with no end in the grid meets nothing: both ends free.
+    std::fill(out, out + n_, std::uint8_t{0});
+    for (std::uint32_t i = 0; i < grid_.size(); ++i) {
+        const EndpointGrid::Entry &e = grid_.at(i);
+        // Each segment once, from its start's entry when it has one.
+        if (e.end() == 1 && e.partner != EndpointGrid::kNone) continue;
+        const std::uint32_t own = meets_[i];
+        const std::uint32_t other = e.partner == EndpointGrid::kNone ? kNoneMeets : meets_[e.partner];
+        const std::uint32_t byStart = e.end() == 0 ? own : other;
+        const std::uint32_t byEnd = e.end() == 0 ? other : own;
+        // The same rules as links().
+        std::uint8_t v = kUndecided;
+        if (byStart == kNoneMeets || byEnd == kNoneMeets)
+            v = static_cast<std::uint8_t>((byStart != kNoneMeets ? 1 : 0) | (byEnd != kNoneMeets ? 2 : 0));
+        else if (byStart != kSeveral && byEnd != kSeveral && byStart != byEnd)
+            v = 3;
+        out[e.seg] = v;
+    }
+}
+
 void ChainWalk::endAt(std::uint32_t i, std::uint32_t end)
 {
     chainEnd_ = indexed_ ? grid_.position(i, end) : EndpointGrid::kNone;
@@ -121,10 +155,12 @@ bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
         // One segment meets the chain's end, at the end opposite to entry
         // next: if it is free, it continues the chain from there.
         const EndpointGrid::Entry &e = grid_.at(next);
-        if (!placed_[e.seg]) {
+        if (!taken_[next]) {
             const EndpointGrid::Point o = grid_.otherEnd(e);
             out = Step{e.seg, e.end() == 0, SegXY{o.x, o.y, e.x, e.y}};
             placed_[e.seg] = 1;
+            taken_[next] = 1;
+            if (e.partner != EndpointGrid::kNone) taken_[e.partner] = 1;
             chainEnd_ = next;
             moveScout();
             return true;
@@ -146,7 +182,7 @@ bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
         auto visit = [&](const EndpointGrid::Entry &e, std::uint32_t at) {
             const std::uint32_t k = e.seg;
             if (k >= best && (!preferShort || k >= bestShort)) return;
-            if (placed_[k] || !coincide(px, py, e.x, e.y, tol_)) return;
+            if (taken_[at] || !coincide(px, py, e.x, e.y, tol_)) return;
             const SegXY s = grid_.segment(e);
             if (k < best) best = k, found = s, foundAt = at;
             if (preferShort && k < bestShort && isShort(s, tol_)) bestShort = k, foundShort = s, foundShortAt = at;
@@ -179,6 +215,10 @@ bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
     const bool forward = coincide(px, py, found.x1, found.y1, tol_);
     out = Step{best, !forward, forward ? found : reversed(found)};
     placed_[best] = 1;
+    if (indexed_) {
+        taken_[foundAt] = 1;
+        if (const std::uint32_t other = grid_.at(foundAt).partner; other != EndpointGrid::kNone) taken_[other] = 1;
+    }
     chainEnd_ = indexed_ ? grid_.endOf(foundAt, forward ? 1 : 0) : EndpointGrid::kNone;
     scout_ = chainEnd_;
     lead_ = 0;

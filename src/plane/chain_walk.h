@@ -68,8 +68,16 @@ public:
 
     Links links(std::uint32_t i);
 
+    // The links of every segment as far as the notes decide them, found in
+    // one pass in the grid's order rather than segment by segment (whose
+    // notes lie all over memory): out[i] has bit 0 set when segment i's
+    // start is linked, bit 1 when its end is, or is kUndecided when links(i)
+    // must work it out. Needs the notes.
+    static constexpr std::uint8_t kUndecided = 4;
+    void linksFromNotes(std::uint8_t *out) const;
+
     bool placed(std::uint32_t i) const { return placed_[i] != 0; }
-    void place(std::uint32_t i) { placed_[i] = 1; }
+    void place(std::uint32_t i);
 
     // The chain now ends at the given end (0 start, 1 end) of segment i.
     void endAt(std::uint32_t i, std::uint32_t end);
@@ -95,7 +103,11 @@ private:
     EndpointGrid grid_;
     bool indexed_ = false;
     bool notesKnown_ = false;
-    std::uint8_t *placed_ = nullptr;
+    std::uint8_t *placed_ = nullptr;  // by segment
+    // The same by grid entry, for both ends of a placed segment: the walk
+    // asks about the entries it is at, which lie together in memory, where
+    // their segments' flags lie anywhere.
+    std::uint8_t *taken_ = nullptr;
 
     // For entry i, meets_[i] is the segment of the one entry of another
     // segment that coincides with it, kNoneMeets when there is none and

@@ -3,6 +3,11 @@
 #  - on 32-bit, each export's first return pops exactly its argument bytes
 #    (stdcall: the callee removes the arguments);
 #  - only system DLLs are imported;
+#  - the mathematics come from the C runtime: sin, cos, atan2, asin, pow,
+#    fmod and sqrt are imported from msvcrt.dll, no other mathematics
+#    function is, and the code holds no x87 transcendental instruction
+#    (which is how a statically linked copy of the toolchain's own routines
+#    shows; see cmake/GlyphlineWindowsMaths.cmake);
 #  - the version resource carries the expected strings.
 #
 # Run with: cmake -DDLL=... -DOBJDUMP=... -DWINDRES=... -DBITS=4|8 -P check_dll.cmake
@@ -104,6 +109,50 @@ foreach(imp IN LISTS imports)
     endif()
 endforeach()
 
+# Mathematics from the C runtime. objdump -p lists each import block as
+# "DLL Name: X" followed by its hint/ordinal and name lines; a DLL may be
+# named by more than one block.
+set(runtime_maths asin atan2 cos fmod pow sin sqrt)
+# Every C mathematics name that could stand in an import list.
+set(maths_names acos asin atan atan2 cbrt ceil cos cosh exp exp2 expm1 fabs floor fmod frexp hypot
+    ldexp log log10 log1p log2 modf pow remainder round sin sincos sinh sqrt tan tanh trunc)
+set(block "")
+set(crt_maths "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "DLL Name: (.+)$")
+        string(STRIP "${CMAKE_MATCH_1}" block)
+        string(TOLOWER "${block}" block)
+    elseif(line MATCHES "^[ \t]*$")
+        set(block "")
+    elseif(block STREQUAL "msvcrt.dll" AND line MATCHES "^[ \t]+[0-9a-fA-F]+[ \t]+[0-9]+[ \t]+([A-Za-z0-9_]+)")
+        if(CMAKE_MATCH_1 IN_LIST maths_names)
+            list(APPEND crt_maths ${CMAKE_MATCH_1})
+        endif()
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES crt_maths)
+list(SORT crt_maths)
+if(NOT crt_maths STREQUAL runtime_maths)
+    list(JOIN crt_maths " " got)
+    list(JOIN runtime_maths " " want)
+    fail("mathematics imported from msvcrt.dll: [${got}], expected [${want}]")
+endif()
+
+execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${DLL} OUTPUT_VARIABLE code RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump -d failed on ${DLL}")
+endif()
+string(REGEX MATCHALL "\t(fsin|fcos|fsincos|fptan|fpatan|f2xm1|fyl2x|fyl2xp1|fprem|fprem1|fscale)[ \n]"
+       x87 "${code}")
+list(LENGTH x87 n_x87)
+if(n_x87 GREATER 0)
+    string(REGEX REPLACE "[\t\n ]" "" x87 "${x87}")
+    list(SORT x87)
+    list(REMOVE_DUPLICATES x87)
+    list(JOIN x87 " " kinds)
+    fail("${n_x87} x87 transcendental instructions (${kinds}): mathematics linked in statically")
+endif()
+
 # Version resource.
 execute_process(COMMAND ${WINDRES} -i ${DLL} -O rc OUTPUT_VARIABLE rc_text RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -127,4 +176,5 @@ if(failures)
     list(JOIN failures "\n  " text)
     message(FATAL_ERROR "glyphline.dll does not match its interface:\n  ${text}")
 endif()
-message(STATUS "glyphline.dll: 15 exports, ordinals, argument bytes, imports and version resource as expected")
+message(STATUS "glyphline.dll: 15 exports, ordinals, argument bytes, imports, mathematics from msvcrt.dll "
+               "and version resource as expected")

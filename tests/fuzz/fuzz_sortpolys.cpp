@@ -1,10 +1,15 @@
 // Segment chaining on segments with coincident, near-coincident and
 // non-finite ends and every kind of scale; entries 0 of both arrays lie on
-// inaccessible memory. The result must equal the full comparison's.
+// inaccessible memory. The result must equal the full comparison's. All
+// chains of the same segments must hold each segment once, joined, and be
+// the same with and without the grid.
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "fuzz_input.h"
+#include "plane/all_chains.h"
 #include "plane/chain.h"
 #include "plane/chain_reference.h"
 #include "support/guarded.h"
@@ -47,5 +52,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Guarded<SegXY> s2(given.size() + 1, Guard::After), w2(given.size() + 1, Guard::After);
     for (std::size_t i = 0; i < given.size(); ++i) s2[i + 1] = given[i];
     glyphline::SortPolys(scale, n + 1, s2.data(), w2.data());
+
+    const auto chains = glyphline::allChains(given, scale);
+    static int budget;
+    const glyphline::ScratchAllocator flagsOnly{
+        [](std::size_t bytes) -> void * { return budget-- > 0 ? std::malloc(bytes) : nullptr; },
+        [](void *p) { std::free(p); }};
+    budget = 1;
+    const auto full = glyphline::allChains(given, scale, flagsOnly);
+    if (chains.size() != full.size()) __builtin_trap();
+    const double tol = 1 / (1000 * scale);
+    std::vector<int> seen(given.size(), 0);
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        const glyphline::Chain &ch = chains[c];
+        if (ch.links.empty() || ch.points.size() != ch.links.size() + 1) __builtin_trap();
+        if (ch.links.size() != full[c].links.size()) __builtin_trap();
+        SegXY prev{};
+        for (std::size_t i = 0; i < ch.links.size(); ++i) {
+            const auto &l = ch.links[i];
+            if (l.segment >= given.size() || l.segment != full[c].links[i].segment ||
+                l.reversed != full[c].links[i].reversed)
+                __builtin_trap();
+            ++seen[l.segment];
+            const SegXY &g = given[l.segment];
+            const SegXY s = l.reversed ? SegXY{g.x2, g.y2, g.x1, g.y1} : g;
+            if (i > 0 && !(std::fabs(prev.x2 - s.x1) < tol && std::fabs(prev.y2 - s.y1) < tol)) __builtin_trap();
+            const bool closedEnd = ch.closed && i + 1 == ch.links.size();
+            if (!closedEnd && !(fuzzinput::sameValue(ch.points[i + 1].x, s.x2) &&
+                                fuzzinput::sameValue(ch.points[i + 1].y, s.y2)))
+                __builtin_trap();
+            prev = s;
+        }
+    }
+    for (int k : seen)
+        if (k != 1) __builtin_trap();
     return 0;
 }

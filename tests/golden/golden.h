@@ -100,19 +100,16 @@ struct RotateCase {
 };
 
 // The tiny components below are cosines taken a few 1e-12 away from their
-// zero at pi/2. How many of their digits come out depends on the platform's
-// cos: an x87-based one (Wine's C runtime, for one) is accurate only to
-// about 1e-20 there. These cases hold every platform to that absolute
-// accuracy; the unit tests hold the library, on an accurate libm, to the
-// digits shown.
-inline constexpr double kNearZeroCos = 5e-20;
-
+// zero at pi/2, so they carry the C library's cos to its last digits. Every
+// build is held to the digits shown: on Windows too, where they come from the
+// C runtime's cos (a statically linked x87 cos under Windows' 53-bit x87
+// precision missed them by 4e-21).
 inline constexpr RotateCase kRotateNode[] = {
     {"first quadrant", 1, 0, 2, 30, approx(1.73205080757, 5e-12), approx(1.00000000000, 5e-12)},
     {"90 degrees leaves a tiny x from the degree factor", 1, 0, 2, 90,
-     approx(1.02068239345e-11, kNearZeroCos), equal(2)},
-    {"second quadrant", 1, 0, 2, 180, equal(-2), approx(1.02068239345e-11, kNearZeroCos)},
-    {"third quadrant", 1, 0, 2, 270, approx(-1.02068239345e-11, kNearZeroCos), equal(-2)},
+     approx(1.02068239345e-11, 5e-23), equal(2)},
+    {"second quadrant", 1, 0, 2, 180, equal(-2), approx(1.02068239345e-11, 5e-23)},
+    {"third quadrant", 1, 0, 2, 270, approx(-1.02068239345e-11, 5e-23), equal(-2)},
     {"exactly 360 is not reduced", 1, 0, 2, 360, equal(2), equal(0)},
     {"a negative angle falls in the first row", 1, 0, 1, -100, approx(-0.173648177673, 5e-13),
      approx(-0.984807753011, 5e-13)},
@@ -121,7 +118,7 @@ inline constexpr RotateCase kRotateNode[] = {
      approx(-1.00000000000, 5e-12)},
     {"zero vector counts as east; components differ in the 12th digit", 0, 0, 5, 45,
      approx(3.53553390592, 5e-12), approx(3.53553390594, 5e-12)},
-    {"north with no turn comes back with a tiny x", 0, 1, 1, 0, approx(5.10341196726e-12, kNearZeroCos),
+    {"north with no turn comes back with a tiny x", 0, 1, 1, 0, approx(5.10341196726e-12, 5e-23),
      equal(1)},
     {"clockwise turn", 0, 1, 1, -30, approx(0.499999999997, 5e-13), approx(0.866025403786, 5e-13)},
 };

@@ -14,21 +14,23 @@
 
 #include "glyphline.h"
 #include "golden/runner.h"
+#include "host/export_table.h"
 
 namespace {
 
 std::vector<std::string> g_failures;
 
-template <class T>
-void resolve(HMODULE lib, const char *name, WORD ordinal, T &slot)
+// Looks an export up by name and by ordinal: both must find it, and find
+// the same function.
+void *resolve(HMODULE lib, const char *name, unsigned ordinal)
 {
     FARPROC byName = GetProcAddress(lib, name);
-    FARPROC byOrdinal = GetProcAddress(lib, MAKEINTRESOURCEA(ordinal));
+    FARPROC byOrdinal = GetProcAddress(lib, MAKEINTRESOURCEA(static_cast<WORD>(ordinal)));
     if (!byName) g_failures.push_back(std::string(name) + ": not found by name");
     if (!byOrdinal) g_failures.push_back(std::string(name) + ": not found by ordinal " + std::to_string(ordinal));
     if (byName && byOrdinal && byName != byOrdinal)
         g_failures.push_back(std::string(name) + ": ordinal " + std::to_string(ordinal) + " is another function");
-    slot = reinterpret_cast<T>(reinterpret_cast<void *>(byName));
+    return reinterpret_cast<void *>(byName);
 }
 
 std::string versionString(const std::vector<char> &info, const char *key)
@@ -91,21 +93,7 @@ int main(int argc, char **argv)
     }
 
     golden::Api api{};
-    resolve(lib, "AddContc", 1, api.AddContc);
-    resolve(lib, "BuildEqPtListc", 2, api.BuildEqPtListc);
-    resolve(lib, "GetSegLen", 3, api.GetSegLen);
-    resolve(lib, "InitContc", 4, api.InitContc);
-    resolve(lib, "SortPolys", 5, api.SortPolys);
-    resolve(lib, "BuildEqPtListv", 6, api.BuildEqPtListv);
-    resolve(lib, "doBezier", 7, api.doBezier);
-    resolve(lib, "getang1", 8, api.getang1);
-    resolve(lib, "initbez", 9, api.initbez);
-    resolve(lib, "getang", 10, api.getang);
-    resolve(lib, "chkint", 11, api.chkint);
-    resolve(lib, "LineInters", 12, api.LineInters);
-    resolve(lib, "RotateNode", 13, api.RotateNode);
-    resolve(lib, "sphGetbrg", 14, api.sphGetbrg);
-    resolve(lib, "sphGetpt", 15, api.sphGetpt);
+    golden::resolveExports(api, [&](const char *name, unsigned ordinal) { return resolve(lib, name, ordinal); });
     checkVersion(file);
 
     if (g_failures.empty()) {

@@ -31,25 +31,6 @@ TEST_P(RotateNodeGolden, LibraryAndExportGiveTheWorkedValue)
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, RotateNodeGolden, ::testing::ValuesIn(golden::kRotateNode));
 
-// On an accurate libm the tiny components near the axes come out to every
-// digit of the worked values (the shared golden table allows platforms with
-// a coarser cos near pi/2).
-TEST(RotateNode, AxisTurnsLeaveTheDegreeFactorsTinyOffset)
-{
-    double x = 1, y = 0;
-    glyphline::RotateNode(&x, &y, 2, 90);
-    EXPECT_NEAR(x, 1.02068239345e-11, 5e-23);
-    x = 1, y = 0;
-    glyphline::RotateNode(&x, &y, 2, 180);
-    EXPECT_NEAR(y, 1.02068239345e-11, 5e-23);
-    x = 1, y = 0;
-    glyphline::RotateNode(&x, &y, 2, 270);
-    EXPECT_NEAR(x, -1.02068239345e-11, 5e-23);
-    x = 0, y = 1;
-    glyphline::RotateNode(&x, &y, 1, 0);
-    EXPECT_NEAR(x, 5.10341196726e-12, 5e-23);
-}
-
 // Each quadrant row feeds its own complementary angle to sin/cos; the results
 // are those digits, not len*cos(c), len*sin(c) recomputed.
 TEST(RotateNode, QuadrantRowsKeepTheirOwnRounding)

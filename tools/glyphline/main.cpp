@@ -24,7 +24,7 @@
 #include "module_state.h"
 #include "output.h"
 #include "plane/angle.h"
-#include "plane/chain.h"
+#include "plane/all_chains.h"
 #include "plane/intersect.h"
 #include "plane/rotate.h"
 #include "ptlist/contour.h"
@@ -245,32 +245,44 @@ void vspace(const SpaceOptions &o)
 struct ChainOptions {
     Io io;
     double scale = 1;
+    bool verbose = false;
 };
 
 void chain(const ChainOptions &o)
 {
-    // Every segment of every input line, as loose segments; the chain needs
+    // Every segment of every input line, as loose segments; the chains need
     // them all at once.
-    std::vector<SegXY> segs(1, SegXY{0, 0, 0, 0});
-    std::vector<Line> input;
+    std::vector<SegXY> segs;
     eachLine(o.io, "chain", [&](const Line &line, const std::string &) {
-        for (std::size_t i = 1; i < line.size(); ++i) {
+        for (std::size_t i = 1; i < line.size(); ++i)
             segs.push_back(SegXY{line[i - 1].x, line[i - 1].y, line[i].x, line[i].y});
-            if (!o.io.svg.empty()) input.push_back(Line{line[i - 1], line[i]});
-        }
     });
-    if (segs.size() > 2147483647u) throw UsageError("too many segments for one chain");
-    std::vector<SegXY> work(segs.size(), SegXY{0, 0, 0, 0});
-    glyphline::SortPolys(o.scale, static_cast<std::int32_t>(segs.size()), segs.data(), work.data());
+    if (segs.size() > 2147483646u) throw UsageError("too many segments to chain");
+    const std::vector<glyphline::Chain> chains = glyphline::allChains(segs, o.scale);
 
-    std::vector<Line> chained;
-    for (std::size_t m = 1; m < segs.size(); ++m)
-        chained.push_back(Line{PtXY{segs[m].x1, segs[m].y1}, PtXY{segs[m].x2, segs[m].y2}});
+    // Lines and rings as they come, rings closed; each as one feature in
+    // GeoJSON, all in one MULTILINESTRING otherwise.
+    std::size_t rings = 0;
     Sink sink(o.io);
-    sink.writer().multiLineString(chained, "{\"segments\":" + std::to_string(chained.size()) + "}");
-    SvgPicture picture("chain: segments in chain order (scale " + num(o.scale, 6) + ")");
-    for (const Line &seg : input) picture.polyline(seg, "#cccccc", 5, false, "input segments");
-    picture.chain(chained, "chain");
+    std::vector<Line> lines;
+    std::vector<Line> placed;  // for the picture: every segment as placed, in chain order
+    for (const glyphline::Chain &c : chains) {
+        rings += c.closed ? 1 : 0;
+        lines.emplace_back(c.points.begin(), c.points.end());
+        if (parseFormat(o.io.outFormat) == Format::GeoJson)
+            sink.writer().lineString(lines.back(), std::string("{\"segments\":") + std::to_string(c.links.size()) +
+                                                       ",\"closed\":" + (c.closed ? "true" : "false") + "}");
+        if (!o.io.svg.empty())
+            for (std::size_t i = 1; i < c.points.size(); ++i) placed.push_back(Line{c.points[i - 1], c.points[i]});
+    }
+    if (parseFormat(o.io.outFormat) != Format::GeoJson) sink.writer().multiLineString(lines);
+    if (o.verbose)
+        std::cerr << "chain: " << segs.size() << " segments, " << chains.size() - rings << " lines, " << rings
+                  << " rings\n";
+    SvgPicture picture("chain: lines and rings (scale " + num(o.scale, 6) + ")");
+    if (!o.io.svg.empty())
+        for (const SegXY &s : segs) picture.polyline(Line{PtXY{s.x1, s.y1}, PtXY{s.x2, s.y2}}, "#cccccc", 5, false, "input segments");
+    picture.chain(placed, "segments in chain order");
     sink.done(&picture);
 }
 
@@ -440,13 +452,16 @@ int main(int argc, char **argv)
     cVspace->footer("Output: one MULTIPOINT per line (at most 20000 points).");
 
     ChainOptions ch;
-    auto *cChain = app.add_subcommand("chain", "chain loose segments end to end (every segment of every input line)");
+    auto *cChain = app.add_subcommand("chain", "join loose segments into lines and rings (every segment of every input line)");
     cChain->group("Lines");
     addIo(cChain, ch.io, true);
     cChain->add_option("--scale", ch.scale, "ends closer than 1/(1000*scale) in x and in y coincide")
         ->capture_default_str();
-    cChain->footer("Output: one MULTILINESTRING of the segments in chain order, reversed where needed. A segment "
-                   "starting at x = 0 after a gap marks where no segment continued the chain.");
+    cChain->add_flag("-v,--verbose", ch.verbose, "write the number of segments, lines and rings to standard error");
+    cChain->footer("Output: every line and ring the segments form, each segment in exactly one, turned where "
+                   "needed; rings closed. WKT: one MULTILINESTRING; CSV: x,y rows, a blank row between lines; "
+                   "GeoJSON: one LineString feature per line or ring, with its number of segments and whether it "
+                   "is closed. Every point is an end point of an input segment.");
 
     IntersectOptions is;
     auto *cIntersect = app.add_subcommand("intersect", "intersect two segments or lines, with a graded result code");
