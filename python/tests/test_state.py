@@ -234,15 +234,28 @@ def walk_segments(a):
 def test_long_calls_let_other_threads_run(call):
     # While one thread is inside a long call, another keeps running Python:
     # the largest pause it sees is far shorter than the call. A call that held
-    # the GIL would pause it for the whole call.
+    # the GIL would pause it for the whole call, on every attempt; a released
+    # GIL can still look held once when the machine deschedules this thread,
+    # so a few attempts are allowed and one clean one is enough.
     a = np.random.default_rng(4).normal(size=1_000_000)
-    t0 = time.perf_counter()
-    call(a)
-    duration = time.perf_counter() - t0
-    worker = threading.Thread(target=call, args=(a,))
-    stamps = []
-    worker.start()
-    while worker.is_alive():
-        stamps.append(time.perf_counter())
-    assert len(stamps) > 2
-    assert np.diff(stamps).max() < duration / 2, (np.diff(stamps).max(), duration)
+    seen = []
+    for _ in range(3):
+        timing = {}
+
+        def timed_call():
+            t0 = time.perf_counter()
+            call(a)
+            timing["duration"] = time.perf_counter() - t0
+
+        worker = threading.Thread(target=timed_call)
+        stamps = []
+        worker.start()
+        while worker.is_alive():
+            stamps.append(time.perf_counter())
+        worker.join()
+        assert len(stamps) > 2
+        pause = np.diff(stamps).max()
+        seen.append((pause, timing["duration"]))
+        if pause < timing["duration"] / 2:
+            return
+    pytest.fail(f"another thread was paused for most of the call on every attempt (pause, call): {seen}")
