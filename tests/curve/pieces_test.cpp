@@ -6,6 +6,7 @@
 #include <geos/geom/Point.h>
 #include <geos/io/WKTReader.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -244,6 +245,46 @@ TEST(SmoothInPieces, EarlierStateDoesNotLeakIn)
         EXPECT_EQ(again.line[i].x, fresh.line[i].x);
         EXPECT_EQ(again.line[i].y, fresh.line[i].y);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinates meant to break the joins: NaN and infinities (whose distances
+// compare false with everything), values whose sums overflow, subnormals,
+// with every carry. The results stay defined (the sanitize preset runs this
+// under ASan and UBSan): a line that starts at the first vertex when every
+// vertex is finite, or a
+// report.
+TEST(SmoothInPieces, HostileCoordinatesStayDefined)
+{
+    const double big = 1e308, tiny = 4.9e-324;
+    const Line cases[] = {
+        {{0, 0}, {NAN, 1}, {2, 2}, {3, NAN}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}},
+        {{0, 0}, {INFINITY, 0}, {2, -INFINITY}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}},
+        {{big, big}, {-big, big}, {big, -big}, {-big, -big}, {big, big}, {-big, big}, {big, 0}},
+        {{tiny, 0}, {0, tiny}, {-tiny, 0}, {0, -tiny}, {tiny, 0}},
+        {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 0}},
+    };
+    for (const Line &l : cases)
+        for (std::int32_t carry : {0, 1, 2, 3}) {
+            const auto r = smooth(l, PieceOptions{4, carry, 5});
+            ASSERT_NE(r.status, PiecesStatus::BadOptions);
+            if (r.status == PiecesStatus::Ok) {
+                EXPECT_GE(r.line.size(), 2u);
+                // A non-finite vertex makes every sample of its piece NaN
+                // (0 * NaN in the weighted sum), the first one included.
+                const bool finite = std::all_of(l.begin(), l.end(), [](const PtXY &p) {
+                    return std::isfinite(p.x) && std::isfinite(p.y);
+                });
+                if (finite) {
+                    EXPECT_EQ(r.line.front().x, l.front().x);
+                }
+            } else {
+                EXPECT_TRUE(r.line.empty());
+            }
+        }
 }
 
 }  // namespace

@@ -304,8 +304,9 @@ TEST_F(Work, SmoothWritesBendStatisticsAsAttributes)
     EXPECT_NEAR(std::stod(column(got, "maxDir")[0]), 180 - std::atan2(1, 0.5) * deg, 1e-6);
 }
 
-// A result that is not finite is left out, and what is written is JSON that
-// a strict parser (which refuses inf and nan) accepts.
+// A result that is not finite keeps its feature's place with an empty
+// geometry, and what is written is JSON that a strict parser (which refuses
+// inf and nan) accepts.
 TEST_F(Work, NotFiniteResultLeavesValidGeoJson)
 {
     const std::string in = path("overflow.wkt");
@@ -314,8 +315,10 @@ TEST_F(Work, NotFiniteResultLeavesValidGeoJson)
     ASSERT_EQ(r.rc, 0) << r.err;
     nlohmann::json doc;
     ASSERT_NO_THROW(doc = nlohmann::json::parse(r.out)) << r.out;
-    ASSERT_EQ(doc["features"].size(), 1u);
+    ASSERT_EQ(doc["features"].size(), 2u);
     EXPECT_EQ(doc["features"][0]["geometry"]["coordinates"], nlohmann::json::parse("[[0,0],[6,8]]"));
+    const auto &empty = doc["features"][1]["geometry"];
+    EXPECT_TRUE(empty.is_null() || empty["coordinates"].empty()) << empty;
     EXPECT_NE(r.err.find("overflow.wkt, line 2: space gave a result that is not finite"), std::string::npos) << r.err;
 }
 

@@ -46,6 +46,7 @@ int main(int argc, char **argv)
     addIntersect(app, commands);
     addLength(app, commands);
     addValues(app, commands);
+    addSphere(app, commands);
     addConvert(app, commands);
 
     try {

@@ -6,6 +6,7 @@
 #include "pipeline.h"
 #include "plane/all_chains.h"
 #include "svg.h"
+#include "validate.h"
 
 namespace gltool {
 
@@ -13,6 +14,7 @@ namespace {
 
 struct ChainOptions {
     IoOptions io;
+    std::string crs;
     double scale = 1;
     bool verbose = false;
 };
@@ -22,15 +24,23 @@ void chain(const ChainOptions &o)
     // Every segment of every input line, as loose segments; the chains need
     // them all at once.
     auto source = FeatureSource::open(o.io.in);
+    const auto frame = planarFrame(*source, o.crs);
     std::vector<SegXY> segs;
+    std::vector<Line> drawn;  // for the picture: the input segments as read
     Progress progress(source->countHint());
     InFeature f;
     while (source->next(f)) {
-        if (skipEmpty(f)) continue;
+        // A feature without geometry adds no segment.
+        if (isEmpty(f)) continue;
         requireLines(f, "chain");
-        for (const Line &line : f.shape.parts)
-            for (std::size_t i = 1; i < line.size(); ++i)
+        for (const Line &original : f.shape.parts) {
+            Line line = original;
+            frame->toPlane(line);
+            for (std::size_t i = 1; i < line.size(); ++i) {
                 segs.push_back(SegXY{line[i - 1].x, line[i - 1].y, line[i].x, line[i].y});
+                if (!o.io.svg.empty()) drawn.push_back(Line{original[i - 1], original[i]});
+            }
+        }
         progress.tick();
     }
     if (segs.size() > 2147483646u) throw InputError(source->name() + ": too many segments to chain");
@@ -45,13 +55,17 @@ void chain(const ChainOptions &o)
     for (const glyphline::Chain &c : chains) {
         rings += c.closed ? 1 : 0;
         Shape line{GeomKind::LineString, {Line(c.points.begin(), c.points.end())}};
+        frame->fromPlane(line.parts[0]);
+        // A ring closes exactly, whatever the way back did to its ends.
+        if (c.closed && line.parts[0].size() > 1) line.parts[0].back() = line.parts[0].front();
         // Every point is an input end point, so only an infinite input
         // coordinate gives a chain that is not finite.
         if (!line.allFinite())
             throw InputError(source->name() + ": chain met a coordinate that is not finite");
         sink.write(nullptr, line, {static_cast<long long>(c.links.size()), c.closed ? 1LL : 0LL});
         if (!o.io.svg.empty())
-            for (std::size_t i = 1; i < c.points.size(); ++i) placed.push_back(Line{c.points[i - 1], c.points[i]});
+            for (std::size_t i = 1; i < line.parts[0].size(); ++i)
+                placed.push_back(Line{line.parts[0][i - 1], line.parts[0][i]});
     }
     sink.commit();
     if (o.verbose)
@@ -59,8 +73,7 @@ void chain(const ChainOptions &o)
                   << " rings\n";
     if (!o.io.svg.empty()) {
         SvgPicture picture("chain: lines and rings (scale " + formatNumber(o.scale, 6) + ")");
-        for (const SegXY &s : segs)
-            picture.polyline(Line{PtXY{s.x1, s.y1}, PtXY{s.x2, s.y2}}, "#cccccc", 5, false, "input segments");
+        for (const Line &seg : drawn) picture.polyline(seg, "#cccccc", 5, false, "input segments");
         picture.chain(placed, "segments in chain order");
         picture.write(o.io.svg);
     }
@@ -75,8 +88,11 @@ void addChain(CLI::App &app, std::vector<Command> &commands)
                                    "join loose segments into lines and rings (every segment of every input line)");
     cmd->group("Lines");
     addIo(cmd, o->io, true);
-    cmd->add_option("--scale", o->scale, "ends closer than 1/(1000*scale) in x and in y coincide")
+    cmd->add_option("--scale", o->scale, "ends closer than 1/(1000*scale) in x and in y coincide (in the data's "
+                                         "units, or metres for longitude and latitude); finite and above 0")
+        ->check(finitePositive())
         ->capture_default_str();
+    addCrsOption(cmd, o->crs);
     cmd->add_flag("-v,--verbose", o->verbose, "write the number of segments, lines and rings to standard error");
     cmd->footer("Input: LINESTRING or MULTILINESTRING features, all read before chaining (memory grows with the "
                 "input).\n"

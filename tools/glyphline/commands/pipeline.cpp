@@ -39,11 +39,14 @@ void warnSkipped(const InFeature &f, const std::string &why)
     std::fprintf(stderr, "glyphline: warning: %s: %s; feature skipped\n", f.where.c_str(), why.c_str());
 }
 
-bool skipEmpty(const InFeature &f)
+bool isEmpty(const InFeature &f)
 {
-    if (f.shape.kind != GeomKind::Empty) return false;
-    warnSkipped(f, "it has no geometry");
-    return true;
+    return f.shape.kind == GeomKind::Empty;
+}
+
+void writeEmpty(FeatureSink &sink, const InFeature &f)
+{
+    sink.write(&f, f.ogr ? f.ogr->GetGeometryRef() : nullptr, {});
 }
 
 void requireLines(const InFeature &f, const char *command)
@@ -68,12 +71,22 @@ void eachFeature(FeatureSource &source, FeatureSink &sink, const char *command,
     Progress progress(source.countHint());
     InFeature f;
     while (source.next(f)) {
-        if (skipEmpty(f)) continue;
-        std::optional<Result> r = fn(f);
         progress.tick();
-        if (!r) continue;
+        if (isEmpty(f)) {
+            writeEmpty(sink, f);
+            continue;
+        }
+        std::optional<Result> r = fn(f);
+        if (!r) {
+            sink.write(&f, static_cast<const OGRGeometry *>(nullptr), {});
+            continue;
+        }
         if (!finiteResult(*r)) {
-            warnSkipped(f, std::string(command) + " gave a result that is not finite");
+            std::fprintf(stderr, "glyphline: warning: %s: %s gave a result that is not finite; written as an "
+                                 "empty geometry\n", f.where.c_str(), command);
+            Shape empty;
+            empty.kind = r->shape.kind;
+            sink.write(&f, empty, {});
             continue;
         }
         sink.write(&f, r->shape, r->values);
@@ -89,6 +102,48 @@ OGRwkbGeometryType lineResultType(OGRwkbGeometryType input)
         return wkbMultiLineString;
     default:
         return wkbUnknown;
+    }
+}
+
+void addCrsOption(CLI::App *cmd, std::string &crs)
+{
+    cmd->add_option("--crs", crs,
+                    "for data in longitude and latitude: the projected CRS (metres) to compute in, e.g. EPSG:32633; "
+                    "by default a transverse Mercator projection centred on the data");
+}
+
+std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::string &crs)
+{
+    const OGRSpatialReference *srs = source.crs();
+    LonLatExtent e;
+    // A GeoPackage layer made without a CRS reports GeoPackage's "Undefined
+    // geographic SRS" (srs_id 0): nobody said the coordinates are degrees,
+    // so they are used as they are.
+    const bool undefined = srs && srs->GetName() && std::string(srs->GetName()) == "Undefined geographic SRS";
+    if (undefined) srs = nullptr;
+    if (srs && srs->IsGeographic()) {
+        // A layer without any coordinates has no extent; the frame then
+        // never projects anything, and reading reports the empty layer.
+        OGREnvelope env;
+        if (source.extent(env)) e = LonLatExtent{env.MinX, env.MinY, env.MaxX, env.MaxY};
+        // GeoJSON without a "crs" member is longitude and latitude by
+        // definition, and OGR says so, yet many such files hold planar
+        // coordinates (the example contours run from 0 to 1000). Those
+        // cannot be degrees: they are taken as they are.
+        if (e.minLon < -180 || e.maxLon > 180 || e.minLat < -90 || e.maxLat > 90) {
+            if (!crs.empty())
+                throw UsageError(source.name() + ": --crs " + crs + ": the coordinates lie outside the range of "
+                                 "longitude and latitude, so they are not projected");
+            std::fprintf(stderr, "glyphline: warning: %s: the CRS says longitude and latitude, but the coordinates "
+                                 "lie outside -180..180 and -90..90; they are taken as planar\n",
+                         source.name().c_str());
+            return std::make_unique<PlanarFrame>(nullptr, e);
+        }
+    }
+    try {
+        return std::make_unique<PlanarFrame>(srs, e, crs);
+    } catch (const ProjectionError &err) {
+        throw UsageError(source.name() + ": " + err.what());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "io/errors.h"
+#include "localproj.h"
 #include "io/progress.h"
 #include "io/sink.h"
 #include "io/source.h"
@@ -43,9 +44,12 @@ struct Result {
 // Reports a feature left out of the output, naming its layer and feature id.
 void warnSkipped(const InFeature &f, const std::string &why);
 
-// Warns and returns true for a feature without geometry (null or empty),
-// which the geometry commands leave out.
-bool skipEmpty(const InFeature &f);
+// True for a feature without geometry (null or empty). A command that
+// writes one output feature per input feature writes such a feature as it
+// came, its result fields null (writeEmpty), so that output feature n is
+// input feature n.
+bool isEmpty(const InFeature &f);
+void writeEmpty(FeatureSink &sink, const InFeature &f);
 
 // Refuses a feature whose geometry is not a line or lines.
 void requireLines(const InFeature &f, const char *command);
@@ -53,15 +57,26 @@ void requireLines(const InFeature &f, const char *command);
 // True when every coordinate and every number among the values is finite.
 bool finiteResult(const Result &r);
 
-// Runs `fn` over every feature of `source` and writes each result to `sink`.
-// fn returns no result to leave a feature out (having said why); a result
-// that is not finite is left out with a warning, never written.
+// Runs `fn` over every feature of `source` and writes each result to `sink`,
+// one output feature per input feature, in order. A feature without
+// geometry is written as it came, with null result fields; so is one for
+// which fn returns no result (having said why), and, with a warning, one
+// whose result is not finite: such a result is never written.
 void eachFeature(FeatureSource &source, FeatureSink &sink, const char *command,
                  const std::function<std::optional<Result>(const InFeature &)> &fn);
 
 // The output layer type for lines made from an input layer of `input` type:
 // single or multi as the input declares, unknown when it may vary.
 OGRwkbGeometryType lineResultType(OGRwkbGeometryType input);
+
+// --crs: the projected CRS in which a planar command works on data in
+// longitude and latitude.
+void addCrsOption(CLI::App *cmd, std::string &crs);
+
+// Where a planar command computes for this source: a local metric
+// projection when its CRS is geographic (the one --crs names, or a
+// transverse Mercator centred on the data), its own coordinates otherwise.
+std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::string &crs);
 
 // Each command adds itself to the application.
 void addSmooth(CLI::App &app, std::vector<Command> &commands);
@@ -71,5 +86,6 @@ void addIntersect(CLI::App &app, std::vector<Command> &commands);
 void addLength(CLI::App &app, std::vector<Command> &commands);
 void addConvert(CLI::App &app, std::vector<Command> &commands);
 void addValues(CLI::App &app, std::vector<Command> &commands);
+void addSphere(CLI::App &app, std::vector<Command> &commands);
 
 }  // namespace gltool

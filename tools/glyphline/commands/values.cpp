@@ -1,5 +1,5 @@
-// The commands over a few numbers given on the command line: angle, rotate,
-// course, destination.
+// The commands over a few numbers given on the command line: angle and
+// rotate (course and destination, which also take batches, are in sphere.cpp).
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -9,7 +9,6 @@
 #include "pipeline.h"
 #include "plane/angle.h"
 #include "plane/rotate.h"
-#include "sphere/greatcircle.h"
 
 namespace gltool {
 
@@ -19,8 +18,6 @@ struct Values {
     std::vector<double> v;
     int precision = 0;
 };
-
-constexpr double kDegree = std::numbers::pi / 180;
 
 // The numbers of a result, or a failure when one is not finite: a value
 // command has nothing else to write, and "nan" is no number to a reader.
@@ -74,32 +71,6 @@ void addValues(CLI::App &app, std::vector<Command> &commands)
                             double x = rot->v[0], y = rot->v[1];
                             glyphline::RotateNode(&x, &y, rot->v[2], rot->v[3]);
                             std::cout << show("rotate", *rot, {x, y}) << "\n";
-                        }});
-
-    auto crs = std::make_shared<Values>();
-    auto *course = valueCommand(app, "course", "initial great-circle course from one position to another", "Sphere",
-                                4, "lon1 lat1 lon2 lat2", "positions in degrees, longitude east positive",
-                                "Output: the course in degrees clockwise from north, 0..360.", *crs);
-    commands.push_back({course, [crs] {
-                            std::cout << show("course", *crs,
-                                              {glyphline::sphGetbrg(crs->v[0], crs->v[1], crs->v[2], crs->v[3])})
-                                      << "\n";
-                        }});
-
-    auto dst = std::make_shared<Values>();
-    auto *destination = valueCommand(
-        app, "destination", "where a great circle leads from a position, a course and a distance", "Sphere", 4,
-        "lon lat distance course",
-        "start in degrees (longitude east positive), distance in degrees of arc, course in degrees clockwise from "
-        "north",
-        "Output: 'lon lat' of the destination in degrees, longitude east positive.", *dst);
-    commands.push_back({destination, [dst] {
-                            // The library works in radians with longitudes positive westward.
-                            double lon = 0, lat = 0;
-                            glyphline::sphGetpt(-dst->v[0] * kDegree, dst->v[1] * kDegree, dst->v[2] * kDegree,
-                                                dst->v[3] * kDegree, &lon, &lat);
-                            // (+ 0.0 turns a longitude of -0 into 0.)
-                            std::cout << show("destination", *dst, {-lon / kDegree + 0.0, lat / kDegree}) << "\n";
                         }});
 }
 

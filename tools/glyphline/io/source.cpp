@@ -242,6 +242,13 @@ public:
     const OGRSpatialReference *crs() const override { return layer_->GetSpatialRef(); }
     OGRwkbGeometryType geometryType() const override { return layer_->GetGeomType(); }
     long long countHint() override { return static_cast<long long>(layer_->GetFeatureCount(FALSE)); }
+    bool extent(OGREnvelope &env) override
+    {
+        // Forced: drivers without a stored extent read the layer once.
+        const bool ok = layer_->GetExtent(&env, TRUE) == OGRERR_NONE;
+        layer_->ResetReading();
+        return ok;
+    }
 
 protected:
     bool fetch(InFeature &f) override

@@ -50,6 +50,10 @@ public:
     // How many features there are, when known without reading them all; -1
     // otherwise.
     virtual long long countHint() = 0;
+    // The bounds of all the features' coordinates (x = longitude for
+    // geographic data), read before the first feature; false when the source
+    // cannot tell (WKT text has no CRS, so nothing asks it).
+    virtual bool extent(OGREnvelope &) { return false; }
 
     const std::string &name() const { return name_; }            // the file, or <stdin>, <argument>
     const std::string &layerName() const { return layerName_; }  // as OGR names it, or the file's stem
