@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The Python package's section (written by bench/python_speed.py) is kept.
+python_section=$(sed -n '/^<!-- python-speed:begin -->/,/^<!-- python-speed:end -->/p' bench/RESULTS.md 2>/dev/null || true)
+
 scripts/deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native --target glyphline_peers glyphline_bench
@@ -23,3 +26,4 @@ out=build/native/bench/peers.json
 python3 bench/report.py "$out" > bench/RESULTS.md
 python3 bench/chains_report.py "$out" >> bench/RESULTS.md
 echo "wrote bench/RESULTS.md"
+if [ -n "$python_section" ]; then printf '\n%s\n' "$python_section" >> bench/RESULTS.md; fi

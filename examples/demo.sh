@@ -16,23 +16,28 @@ echo "smooth: Bezier curve of every contour line, 40 steps"
 "$tool" smooth -s 40 --stats "$here/contours.wkt" -o "$out/smoothed.wkt" --svg "$out/smooth-all.svg" 2> "$out/smooth-stats.txt"
 "$tool" smooth -s 40 "$line" -o "$out/smoothed-one.wkt" --svg "$out/smooth.svg"
 
-echo "space: label points every 60 m along the lines (GeoJSON in, GeoJSON out)"
-"$tool" space -d 60 "$here/contours.geojson" -f geojson -o "$out/labels.geojson" --svg "$out/space-all.svg"
+echo "smooth: the GeoPackage's contour lines (UTM 32N, with level, index and name) into a GeoPackage"
+"$tool" smooth -s 40 "$here/contours.gpkg" -o "$out/smoothed.gpkg"
+
+echo "space: label points every 60 m along the lines (GeoPackage in, Shapefile and GeoJSON out)"
+"$tool" space -d 60 "$here/contours.gpkg" -o "$out/labels.shp" --svg "$out/space-all.svg"
+"$tool" space -d 60 "$here/contours.gpkg" -o "$out/labels.geojson"
 "$tool" space -d 40 "$line" -o "$out/space.wkt" --svg "$out/space.svg"
 
 echo "vspace: points every 40 m, closer where the line bends"
 "$tool" vspace -d 40 --factor 1 --side 1 "$line" -o "$out/vspace.wkt" --svg "$out/vspace.svg"
 
 echo "chain: loose marching-squares segments put in order"
-"$tool" chain "$here/segments.wkt" -o "$out/chain.wkt" --svg "$out/chain.svg"
+"$tool" chain "$here/segments.wkt" -o "$out/chain.geojson" --svg "$out/chain.svg"
 
 echo "intersect: where the road crosses the river"
 "$tool" intersect "$here/crossing.wkt" --svg "$out/intersect.svg"
 
 echo "course and destination: Paris to New York"
-echo "  initial course: $("$tool" course 2.35 48.86 -74.01 40.71) degrees"
-echo "  50 degrees of arc on that course: $("$tool" destination 2.35 48.86 50 291.79)"
+echo "  initial course: $("$tool" course -p 8 2.35 48.86 -74.01 40.71) degrees"
+echo "  50 degrees of arc on that course: $("$tool" destination -p 8 2.35 48.86 50 291.79)"
 
 echo
+echo "GIS files (open in any GIS): $out/smoothed.gpkg $out/labels.shp $out/labels.geojson $out/chain.geojson"
 echo "pictures (open in any browser):"
 for f in "$out"/*.svg; do echo "  $f"; done

@@ -5,13 +5,17 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     libgtest-dev libbenchmark-dev
-    libboost-dev nlohmann-json3-dev libcli11-dev    # the command-line tool
+    libboost-dev nlohmann-json3-dev libcli11-dev    # the command-line tool and its tests
+    libgdal-dev gdal-bin                            # the tool's input and output (GDAL/OGR); ogr2ogr for bench/
     libgeos++-dev libgeographiclib-dev              # benchmark peers (GEOS also checks the chaining tests)
     g++-mingw-w64-i686 binutils-mingw-w64-i686      # win32: the DLL
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64  # win64: DLL and Windows host
     wine64                                          # runs the Windows host
     g++-multilib qemu-user                          # i386: 32-bit stdcall host
     clang libclang-rt-14-dev                        # fuzz: libFuzzer and sanitizers
+    python3 python3-dev pybind11-dev python3-numpy  # the Python package, for /usr/bin/python3
+    python3-pytest python3-shapely python3-geopandas python3-fiona  # its tests
+    python3-dask python3-distributed                # its partitioned run and example
 )
 
 missing=()

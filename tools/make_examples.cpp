@@ -5,10 +5,15 @@
 //   make_examples OUTDIR
 //
 // writes contours.wkt (one LINESTRING per line), contours.geojson (with the
-// level of each line), segments.wkt (the loose cell segments of the longest
+// level of each line), contours.gpkg (the same lines placed in UTM zone 32N,
+// ETRS89, with their level, whether each is an index contour, and a name), segments.wkt (the loose cell segments of the longest
 // open line, shuffled, as contouring first produces them) and crossing.wkt
 // (two segments that cross).
 #include <cmath>
+#include <memory>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 #include <cstdio>
 #include <algorithm>
 #include <map>
@@ -139,6 +144,40 @@ std::vector<std::vector<Pt>> trace(const std::vector<Seg> &segs)
     return lines;
 }
 
+// The contour lines as a GIS user has them: a GeoPackage layer in a projected
+// CRS, with attributes. The local grid is placed at a real-looking spot of
+// UTM zone 32N (easting 432000, northing 5512000).
+bool writeGeoPackage(const std::string &path, const std::vector<std::pair<double, std::vector<Pt>>> &lines)
+{
+    GDALAllRegister();
+    GDALDriver *driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+    if (!driver) return false;
+    std::remove(path.c_str());
+    std::unique_ptr<GDALDataset> ds(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!ds) return false;
+    OGRSpatialReference srs;
+    srs.importFromEPSG(25832);
+    OGRLayer *layer = ds->CreateLayer("contours", &srs, wkbLineString, nullptr);
+    if (!layer) return false;
+    OGRFieldDefn level("level", OFTInteger), index("index", OFTInteger), name("name", OFTString);
+    index.SetSubType(OFSTBoolean);
+    layer->CreateField(&level);
+    layer->CreateField(&index);
+    layer->CreateField(&name);
+    int n = 0;
+    for (const auto &[z, line] : lines) {
+        OGRFeature f(layer->GetLayerDefn());
+        f.SetField("level", static_cast<int>(z));
+        f.SetField("index", static_cast<int>(z) % 100 == 0 ? 1 : 0);
+        f.SetField("name", ("contour " + std::to_string(++n) + ", " + std::to_string(static_cast<int>(z)) + " m").c_str());
+        auto *ls = new OGRLineString;
+        for (const Pt &p : line) ls->addPoint(432000 + p.x, 5512000 + p.y);
+        f.SetGeometryDirectly(ls);
+        if (layer->CreateFeature(&f) != OGRERR_NONE) return false;
+    }
+    return true;
+}
+
 std::string coord(const Pt &p, const char *sep)
 {
     char buf[64];
@@ -168,8 +207,10 @@ int main(int argc, char **argv)
     std::fprintf(wkt, "# contour lines of a synthetic terrain, every 20 m (metres, local grid)\n");
     std::fprintf(json, "{\"type\":\"FeatureCollection\",\"features\":[\n");
     bool first = true;
+    std::vector<std::pair<double, std::vector<Pt>>> all;
     for (double level = 160; level <= 480; level += 20) {
         for (const auto &line : trace(marchingSquares(z, level))) {
+            all.emplace_back(level, line);
             std::string w = "LINESTRING (";
             std::string c = "[";
             for (std::size_t i = 0; i < line.size(); ++i) {
@@ -186,6 +227,10 @@ int main(int argc, char **argv)
     std::fprintf(json, "\n]}\n");
     std::fclose(wkt);
     std::fclose(json);
+    if (!writeGeoPackage(dir + "/contours.gpkg", all)) {
+        std::fprintf(stderr, "make_examples: cannot write %s/contours.gpkg\n", dir.c_str());
+        return 1;
+    }
 
     // The loose cell segments of the longest open contour line, shuffled and
     // some reversed, as contouring first produces them.

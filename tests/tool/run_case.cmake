@@ -1,5 +1,5 @@
 # Runs the glyphline tool once and checks what it did.
-#   -DTOOL=path -DARGS=a|b|c [-DSTDIN=file] [-DOUT=expected stdout] [-DERR=regex]
+#   -DTOOL=path -DARGS=a|b|c [-DSTDIN=file] [-DOUT=expected stdout] [-DOUTRE=regex on stdout] [-DERR=regex]
 #   [-DRC=exit status, default 0] [-DABSENT=file that must not exist afterwards]
 #   [-DWORKDIR=dir]
 cmake_policy(VERSION 3.25)
@@ -29,6 +29,9 @@ if(DEFINED OUT)
     if(NOT out STREQUAL want)
         string(APPEND problems "stdout:\n${out}\nexpected:\n${want}\n")
     endif()
+endif()
+if(DEFINED OUTRE AND NOT out MATCHES "${OUTRE}")
+    string(APPEND problems "stdout:\n${out}\ndoes not match: ${OUTRE}\n")
 endif()
 if(DEFINED ERR)
     if(NOT err MATCHES "${ERR}")

@@ -1,8 +1,12 @@
 #include "svg.h"
 
+#include "io/atomic_output.h"
+#include "io/errors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 
 namespace gltool {
@@ -129,6 +133,17 @@ std::string SvgPicture::render() const
         s += "<text x=\"36\" y=\"" + fmt(y) + "\">" + escape(label) + "</text>\n";
     }
     return s + "</svg>\n";
+}
+
+void SvgPicture::write(const std::string &path) const
+{
+    AtomicOutput file(path);
+    {
+        std::ofstream out(file.path());
+        out << render();
+        if (!out) throw UsageError("cannot write " + path);
+    }
+    file.commit();
 }
 
 }  // namespace gltool

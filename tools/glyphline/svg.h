@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geoio.h"
+#include "io/shape.h"
 
 namespace gltool {
 
@@ -22,6 +22,8 @@ public:
     void chain(const std::vector<Line> &segments, const std::string &label);
 
     std::string render() const;
+    // Writes the picture to a file that appears only when complete.
+    void write(const std::string &path) const;
 
 private:
     struct Item {

@@ -1,0 +1,105 @@
+"""The shapely/geopandas layer on the example contours: kinds, order, index
+and CRS kept; results equal to the array functions'; checked against shapely
+where shapely does the same job."""
+
+import geopandas
+import numpy as np
+import pytest
+import shapely.wkt
+from shapely.geometry import LineString, MultiLineString, MultiPoint, Point
+
+import glyphline
+import glyphline.geo as gg
+from conftest import ROOT, assert_same_bits
+
+
+@pytest.fixture(scope="module")
+def contours():
+    df = geopandas.read_file(ROOT / "examples" / "contours.geojson")
+    # An index of labels in no particular order, and a CRS, both to be kept.
+    df.index = [f"c{i}" for i in np.random.default_rng(0).permutation(len(df))]
+    return df.set_crs("EPSG:32633", allow_override=True)
+
+
+def test_smooth_keeps_index_crs_and_follows_the_lines(contours):
+    out = gg.smooth(contours.geometry)
+    assert isinstance(out, geopandas.GeoSeries)
+    assert list(out.index) == list(contours.index)
+    assert out.crs == contours.crs
+    for line, curve in zip(contours.geometry, out):
+        xy = np.asarray(line.coords)
+        pts, _ = glyphline.smooth_pieces(xy)
+        assert_same_bits(np.asarray(curve.coords), pts)
+        assert curve.coords[0] == line.coords[0] and curve.coords[-1] == line.coords[-1]
+        assert curve.is_closed == line.is_closed
+        # Close to its contour: measured with shapely, every point of the curve
+        # within 10 units of the line (contours traced on a 20-unit grid).
+        assert max(line.distance(Point(p)) for p in curve.coords) < 10.0
+
+
+def test_space_agrees_with_shapely_interpolate(contours):
+    spacing = 35.0
+    out = gg.space(contours.geometry, spacing)
+    for line, pts in zip(contours.geometry, out):
+        assert isinstance(pts, MultiPoint)
+        got = np.array([(p.x, p.y) for p in pts.geoms])
+        assert_same_bits(got, glyphline.equal_points(np.asarray(line.coords), spacing))
+        # The points at k * spacing along the line, as shapely places them,
+        # then the last vertex unless the last point is that vertex already.
+        k = int(np.ceil(line.length / spacing))
+        want = [line.interpolate(i * spacing).coords[0] for i in range(k)]
+        if want[-1] != line.coords[-1]:
+            want.append(line.coords[-1])
+        np.testing.assert_allclose(got, want, rtol=0, atol=1e-9)
+
+
+def test_space_bends_and_length(contours):
+    out = gg.space_bends(contours.geometry, 30.0, 1.0, 1)
+    line = contours.geometry.iloc[3]
+    assert_same_bits(np.array([(p.x, p.y) for p in out.iloc[3].geoms]),
+                     glyphline.bend_points(np.asarray(line.coords), 30.0, 1.0, 1))
+    lengths = gg.length(contours.geometry)
+    assert list(lengths.index) == list(contours.index)
+    np.testing.assert_allclose(lengths / 100000, contours.geometry.length, rtol=1e-12)
+
+
+def test_none_empty_and_multi_lines_keep_their_places():
+    line = LineString([(0, 0), (10, 0), (10, 10), (0, 12)])
+    multi = MultiLineString([[(0, 0), (5, 5), (9, 1)], [(20, 0), (20, 9)]])
+    series = geopandas.GeoSeries([line, None, LineString(), multi], index=[7, 3, 5, 1])
+    out = gg.smooth(series)
+    assert list(out.index) == [7, 3, 5, 1]
+    assert out.iloc[1] is None
+    assert out.iloc[2].is_empty and out.iloc[2].geom_type == series.iloc[2].geom_type
+    assert out.iloc[3].geom_type == "MultiLineString" and len(out.iloc[3].geoms) == 2
+    assert_same_bits(np.asarray(out.iloc[3].geoms[1].coords), glyphline.smooth_pieces([[20, 0], [20, 9]])[0])
+    spaced = gg.space([line, None, multi], 2.0)
+    assert isinstance(spaced, list) and spaced[1] is None
+    assert len(spaced[2].geoms) == len(glyphline.equal_points([[0, 0], [5, 5], [9, 1]], 2.0)) + \
+        len(glyphline.equal_points([[20, 0], [20, 9]], 2.0))
+    # Z values are dropped; a single geometry gives a single geometry.
+    z = LineString([(0, 0, 5), (3, 4, 6)])
+    assert_same_bits(np.asarray(gg.bezier_curve(z, 4).coords), glyphline.bezier([[0, 0], [3, 4]], 4)[0])
+
+
+def test_a_line_smoothed_to_one_point_gives_an_empty_line():
+    tiny = shapely.wkt.loads("LINESTRING (0 0, 0.00001 0, 0 0.00001, 0 0)")
+    assert gg.smooth(tiny).is_empty
+    assert gg.bezier_curve(tiny, 10).is_empty
+
+
+def test_chains_of_the_example_segments():
+    text = (ROOT / "examples" / "segments.wkt").read_text().splitlines()
+    segs = shapely.wkt.loads(next(t for t in text if t.startswith("MULTILINESTRING")))
+    out = gg.chains(segs)
+    pieces = lambda g: sorted(  # noqa: E731
+        tuple(sorted([a, b])) for line in g.geoms for a, b in zip(line.coords[:-1], line.coords[1:]))
+    # The same segments, each once, joined into fewer lines.
+    assert pieces(out) == pieces(segs)
+    assert len(out.geoms) < len(segs.geoms)
+    np.testing.assert_allclose(out.length, segs.length, rtol=1e-12)
+    ordered = gg.chain_order(segs)
+    assert len(ordered.geoms) == len(segs.geoms)
+    # A closed triangle comes back as one ring.
+    ring = gg.chains(shapely.wkt.loads("MULTILINESTRING((0 0,1 0),(1 1,0 0),(1 0,1 1))"))
+    assert len(ring.geoms) == 1 and ring.geoms[0].is_closed and len(ring.geoms[0].coords) == 4

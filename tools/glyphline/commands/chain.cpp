@@ -1,0 +1,106 @@
+// chain: loose segments joined into lines and rings.
+#include <iostream>
+#include <memory>
+
+#include "io/numbers.h"
+#include "pipeline.h"
+#include "plane/all_chains.h"
+#include "svg.h"
+#include "validate.h"
+
+namespace gltool {
+
+namespace {
+
+struct ChainOptions {
+    IoOptions io;
+    std::string crs;
+    double scale = 1;
+    bool verbose = false;
+};
+
+void chain(const ChainOptions &o)
+{
+    // Every segment of every input line, as loose segments; the chains need
+    // them all at once.
+    auto source = FeatureSource::open(o.io.in);
+    const auto frame = planarFrame(*source, o.crs);
+    std::vector<SegXY> segs;
+    std::vector<Line> drawn;  // for the picture: the input segments as read
+    Progress progress(source->countHint());
+    InFeature f;
+    while (source->next(f)) {
+        // A feature without geometry adds no segment.
+        if (isEmpty(f)) continue;
+        requireLines(f, "chain");
+        for (const Line &original : f.shape.parts) {
+            Line line = original;
+            frame->toPlane(line);
+            for (std::size_t i = 1; i < line.size(); ++i) {
+                segs.push_back(SegXY{line[i - 1].x, line[i - 1].y, line[i].x, line[i].y});
+                if (!o.io.svg.empty()) drawn.push_back(Line{original[i - 1], original[i]});
+            }
+        }
+        progress.tick();
+    }
+    if (segs.size() > 2147483646u) throw InputError(source->name() + ": too many segments to chain");
+    const std::vector<glyphline::Chain> chains = glyphline::allChains(segs, o.scale);
+
+    // Each line or ring is a feature of its own. A chain joins segments of
+    // many input features, so no input attributes go with it.
+    FeatureSink sink(o.io.out, *source, wkbLineString,
+                     {{"segments", OFTInteger}, {"closed", OFTInteger, OFSTBoolean}}, false);
+    std::size_t rings = 0;
+    std::vector<Line> placed;  // for the picture: every segment as placed, in chain order
+    for (const glyphline::Chain &c : chains) {
+        rings += c.closed ? 1 : 0;
+        Shape line{GeomKind::LineString, {Line(c.points.begin(), c.points.end())}};
+        frame->fromPlane(line.parts[0]);
+        // A ring closes exactly, whatever the way back did to its ends.
+        if (c.closed && line.parts[0].size() > 1) line.parts[0].back() = line.parts[0].front();
+        // Every point is an input end point, so only an infinite input
+        // coordinate gives a chain that is not finite.
+        if (!line.allFinite())
+            throw InputError(source->name() + ": chain met a coordinate that is not finite");
+        sink.write(nullptr, line, {static_cast<long long>(c.links.size()), c.closed ? 1LL : 0LL});
+        if (!o.io.svg.empty())
+            for (std::size_t i = 1; i < line.parts[0].size(); ++i)
+                placed.push_back(Line{line.parts[0][i - 1], line.parts[0][i]});
+    }
+    sink.commit();
+    if (o.verbose)
+        std::cerr << "chain: " << segs.size() << " segments, " << chains.size() - rings << " lines, " << rings
+                  << " rings\n";
+    if (!o.io.svg.empty()) {
+        SvgPicture picture("chain: lines and rings (scale " + formatNumber(o.scale, 6) + ")");
+        for (const Line &seg : drawn) picture.polyline(seg, "#cccccc", 5, false, "input segments");
+        picture.chain(placed, "segments in chain order");
+        picture.write(o.io.svg);
+    }
+}
+
+}  // namespace
+
+void addChain(CLI::App &app, std::vector<Command> &commands)
+{
+    auto o = std::make_shared<ChainOptions>();
+    auto *cmd = app.add_subcommand("chain",
+                                   "join loose segments into lines and rings (every segment of every input line)");
+    cmd->group("Lines");
+    addIo(cmd, o->io, true);
+    cmd->add_option("--scale", o->scale, "ends closer than 1/(1000*scale) in x and in y coincide (in the data's "
+                                         "units, or metres for longitude and latitude); finite and above 0")
+        ->check(finitePositive())
+        ->capture_default_str();
+    addCrsOption(cmd, o->crs);
+    cmd->add_flag("-v,--verbose", o->verbose, "write the number of segments, lines and rings to standard error");
+    cmd->footer("Input: LINESTRING or MULTILINESTRING features, all read before chaining (memory grows with the "
+                "input).\n"
+                "Output: one LINESTRING feature per line or ring the segments form, each segment in exactly one, "
+                "turned where needed, rings closed; with the fields segments (how many) and closed (true for a "
+                "ring), and the input's CRS. Every point is an end point of an input segment. An input coordinate "
+                "that is not finite stops the run (exit status 2).");
+    commands.push_back({cmd, [o] { chain(*o); }});
+}
+
+}  // namespace gltool

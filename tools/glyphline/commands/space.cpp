@@ -1,0 +1,132 @@
+// space and vspace: points along each line at equal distances, or at
+// distances that widen and narrow with the line's bends.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "io/numbers.h"
+#include "module_state.h"
+#include "pipeline.h"
+#include "ptlist/eqptlist.h"
+#include "svg.h"
+#include "validate.h"
+
+namespace gltool {
+
+namespace {
+
+struct SpaceOptions {
+    IoOptions io;
+    std::string crs;
+    double spacing = 0;
+    double factor = 1;
+    int side = 1;
+};
+
+// The point-list builders fill arrays of this many points at most.
+constexpr std::int32_t kMaxPoints = 20000;
+
+using Build = std::function<void(const Line &, double *, double *, std::int32_t *)>;
+
+void pointsAlong(const SpaceOptions &o, const char *command, const std::string &title, const Build &build)
+{
+    auto source = FeatureSource::open(o.io.in);
+    const auto frame = planarFrame(*source, o.crs);
+    FeatureSink sink(o.io.out, *source, wkbMultiPoint, {{"points", OFTInteger}});
+    SvgPicture picture(title);
+    std::vector<double> x(kMaxPoints), y(kMaxPoints);
+    eachFeature(*source, sink, command, [&](const InFeature &f) -> std::optional<Result> {
+        requireLines(f, command);
+        Result r;
+        r.shape.kind = GeomKind::MultiPoint;
+        Line pts;
+        for (const Line &line : f.shape.parts) {
+            std::int32_t n = 0;
+            Line plane = line;
+            frame->toPlane(plane);
+            build(plane, x.data(), y.data(), &n);
+            if (n > kMaxPoints)
+                std::fprintf(stderr, "glyphline: warning: %s: the %d-point cap ended the list\n", f.where.c_str(),
+                             kMaxPoints);
+            const std::int32_t kept = std::min(n, kMaxPoints);
+            for (std::int32_t i = 0; i < kept; ++i)
+                pts.push_back(PtXY{x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]});
+            if (!o.io.svg.empty()) picture.polyline(line, "#999999", 1.5, false, "line (input)");
+        }
+        frame->fromPlane(pts);
+        if (!o.io.svg.empty()) picture.points(pts, "#e07b00", 3.5, "points along the line");
+        r.values = {static_cast<long long>(pts.size())};
+        r.shape.parts.push_back(std::move(pts));
+        return r;
+    });
+    sink.commit();
+    if (!o.io.svg.empty()) picture.write(o.io.svg);
+}
+
+const char *kFooter =
+    "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
+    "Output: one MULTIPOINT feature per input feature (the points of all its lines), with the input's attributes "
+    "and the field points (how many). Each line gives its first vertex, a point every spacing, and its last vertex, "
+    "at most 20000 points.\n"
+    "Units: the spacing is in the data's units, or in metres when the data is in longitude and latitude (the "
+    "lines are then projected as --crs says and the points brought back).\n"
+    "A feature without geometry is written as it came, its field null. One with a point that is not finite "
+    "(coordinates near the largest double) is written without geometry, with a warning naming its layer and "
+    "feature id.";
+
+}  // namespace
+
+void addSpace(CLI::App &app, std::vector<Command> &commands)
+{
+    auto sp = std::make_shared<SpaceOptions>();
+    auto *space = app.add_subcommand("space", "points at equal distances along each line");
+    space->group("Lines");
+    addIo(space, sp->io, true);
+    space->add_option("-d,--spacing", sp->spacing, "distance between points, in the data's units (metres for "
+                                                   "longitude and latitude); finite and above 0")
+        ->required()
+        ->check(finitePositive());
+    addCrsOption(space, sp->crs);
+    space->footer(kFooter);
+    commands.push_back({space, [sp] {
+                            pointsAlong(*sp, "space", "space: a point every " + formatNumber(sp->spacing, 6) +
+                                                          " along the line",
+                                        [&](const Line &line, double *x, double *y, std::int32_t *n) {
+                                            glyphline::BuildEqPtListc(line.data(),
+                                                                      static_cast<std::int32_t>(line.size()), x, y,
+                                                                      sp->spacing, n);
+                                        });
+                        }});
+
+    auto vs = std::make_shared<SpaceOptions>();
+    auto *vspace = app.add_subcommand("vspace", "points along each line, spaced wider or narrower with its bends "
+                                                "(within 30% of the spacing)");
+    vspace->group("Lines");
+    addIo(vspace, vs->io, true);
+    vspace->add_option("-d,--spacing", vs->spacing, "plain distance between points, in the data's units (metres "
+                                                    "for longitude and latitude); finite and above 0")
+        ->required()
+        ->check(finitePositive());
+    vspace->add_option("--factor", vs->factor, "divides the adjustment; 0.1 to 10, otherwise 1")
+        ->check(finite("--factor"))
+        ->capture_default_str();
+    vspace->add_option("--side", vs->side, "which turning sense widens the gaps: 0 or 1")
+        ->check(CLI::Range(0, 1))
+        ->capture_default_str();
+    addCrsOption(vspace, vs->crs);
+    vspace->footer(kFooter);
+    commands.push_back({vspace, [vs] {
+                            auto state = std::make_unique<glyphline::ModuleState>();
+                            pointsAlong(*vs, "vspace",
+                                        "vspace: spacing " + formatNumber(vs->spacing, 6) +
+                                            " adjusted by the bends (factor " + formatNumber(vs->factor, 4) +
+                                            ", side " + std::to_string(vs->side) + ")",
+                                        [&](const Line &line, double *x, double *y, std::int32_t *n) {
+                                            glyphline::BuildEqPtListv(*state, line.data(),
+                                                                      static_cast<std::int32_t>(line.size()), x, y,
+                                                                      vs->spacing, n, vs->factor, vs->side);
+                                        });
+                        }});
+}
+
+}  // namespace gltool

@@ -1,0 +1,139 @@
+// course and destination: one case from the command line, or many from a
+// CSV file or standard input in one run.
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "batch.h"
+#include "io/errors.h"
+#include "io/numbers.h"
+#include "pipeline.h"
+#include "validate.h"
+
+namespace gltool {
+
+namespace {
+
+struct SphereOptions {
+    std::vector<double> v;
+    std::string input;  // a CSV file of cases, or - for standard input
+    std::string output;
+    int precision = 0;
+};
+
+struct Spec {
+    const char *name, *description, *names, *help;
+    const char *valueNames[4];
+    bool latitude[4];
+    BatchKind kind;
+    const char *columns, *output;
+};
+
+// The numbers of a result, or a failure when one is not finite: "nan" is no
+// number to a reader.
+std::string show(const char *command, const SphereOptions &in, std::initializer_list<double> results)
+{
+    std::string s;
+    for (double r : results) {
+        if (!std::isfinite(r)) {
+            std::string args;
+            for (double a : in.v) args += " " + formatNumber(a);
+            throw InputError(std::string(command) + args + ": the result is not finite");
+        }
+        s += (s.empty() ? "" : " ") + formatNumber(r, in.precision);
+    }
+    return s;
+}
+
+void batch(const SphereOptions &o, BatchKind kind)
+{
+    const BatchOptions b{kind, o.input == "-" ? std::string("standard input") : o.input, o.precision};
+    std::ifstream file;
+    if (o.input != "-") {
+        file.open(o.input);
+        if (!file) throw InputError("cannot read " + o.input);
+    }
+    std::istream &in = o.input == "-" ? std::cin : file;
+    if (o.output.empty()) {
+        runBatch(in, std::cout, b);
+        return;
+    }
+    // The file appears only when every row went through.
+    const std::string temp = o.output + ".tmp-glyphline";
+    {
+        std::ofstream out(temp);
+        if (!out) throw UsageError("cannot write " + o.output);
+        try {
+            runBatch(in, out, b);
+        } catch (...) {
+            out.close();
+            std::remove(temp.c_str());
+            throw;
+        }
+        out.close();
+        if (!out) {
+            std::remove(temp.c_str());
+            throw UsageError("cannot write " + o.output);
+        }
+    }
+    if (std::rename(temp.c_str(), o.output.c_str()) != 0) throw UsageError("cannot write " + o.output);
+}
+
+void add(CLI::App &app, std::vector<Command> &commands, const Spec &spec)
+{
+    auto o = std::make_shared<SphereOptions>();
+    CLI::App *cmd = app.add_subcommand(spec.name, spec.description);
+    cmd->group("Sphere");
+    auto *values = cmd->add_option(spec.names, o->v, spec.help)->expected(4);
+    for (int i = 0; i < 4; ++i)
+        values->check((spec.latitude[i] ? latitude(spec.valueNames[i]) : finite(spec.valueNames[i]))
+                          .application_index(i));
+    auto *input = cmd->add_option("-i,--input", o->input,
+                                  std::string("many cases from a CSV file (- for standard input): ") + spec.columns);
+    values->excludes(input);
+    cmd->add_option("-o,--output", o->output, "with --input: write the CSV to this file instead of standard output")
+        ->needs(input);
+    cmd->add_option("-p,--precision", o->precision,
+                    "significant digits; 0 (the default) writes the shortest text that reads back to the same number")
+        ->check(CLI::Range(0, 17));
+    cmd->footer(std::string(spec.output) +
+                "\nA result that is not finite is not printed: the command fails with exit status 2. A latitude "
+                "outside -90..90 or a value that is not a finite number fails likewise, naming it (and its row).");
+    const Spec s = spec;
+    commands.push_back({cmd, [o, s] {
+                            if (!o->input.empty()) return batch(*o, s.kind);
+                            if (o->v.size() != 4)
+                                throw UsageError(std::string(s.name) + " needs " + s.names + ", or --input FILE");
+                            const auto &v = o->v;
+                            if (s.kind == BatchKind::Course) {
+                                std::cout << show(s.name, *o, {courseDegrees(v[0], v[1], v[2], v[3])}) << "\n";
+                            } else {
+                                const auto [lon, lat] = destinationDegrees(v[0], v[1], v[2], v[3]);
+                                std::cout << show(s.name, *o, {lon, lat}) << "\n";
+                            }
+                        }});
+}
+
+}  // namespace
+
+void addSphere(CLI::App &app, std::vector<Command> &commands)
+{
+    add(app, commands,
+        Spec{"course", "initial great-circle course from one position to another", "lon1 lat1 lon2 lat2",
+             "positions in degrees, longitude east positive, latitude within -90..90",
+             {"lon1", "lat1", "lon2", "lat2"}, {false, true, false, true}, BatchKind::Course,
+             "a header naming lon1,lat1,lon2,lat2 (other columns pass through), or those four numbers per row",
+             "Output: the course in degrees clockwise from north, 0..360. With --input: the rows as CSV with the "
+             "column course added."});
+    add(app, commands,
+        Spec{"destination", "where a great circle leads from a position, a course and a distance",
+             "lon lat distance course",
+             "start in degrees (longitude east positive, latitude within -90..90), distance in degrees of arc, "
+             "course in degrees clockwise from north",
+             {"lon", "lat", "distance", "course"}, {false, true, false, false}, BatchKind::Destination,
+             "a header naming lon,lat,distance,course (other columns pass through), or those four numbers per row",
+             "Output: 'lon lat' of the destination in degrees, longitude east positive. With --input: the rows as "
+             "CSV with the columns dest_lon,dest_lat added."});
+}
+
+}  // namespace gltool

@@ -1,0 +1,77 @@
+// The commands over a few numbers given on the command line: angle and
+// rotate (course and destination, which also take batches, are in sphere.cpp).
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <numbers>
+
+#include "io/numbers.h"
+#include "pipeline.h"
+#include "plane/angle.h"
+#include "plane/rotate.h"
+
+namespace gltool {
+
+namespace {
+
+struct Values {
+    std::vector<double> v;
+    int precision = 0;
+};
+
+// The numbers of a result, or a failure when one is not finite: a value
+// command has nothing else to write, and "nan" is no number to a reader.
+std::string show(const char *command, const Values &in, std::initializer_list<double> results)
+{
+    std::string s;
+    for (double r : results) {
+        if (!std::isfinite(r)) {
+            std::string args;
+            for (double a : in.v) args += " " + formatNumber(a);
+            throw InputError(std::string(command) + args + ": the result is not finite");
+        }
+        s += (s.empty() ? "" : " ") + formatNumber(r, in.precision);
+    }
+    return s;
+}
+
+CLI::App *valueCommand(CLI::App &app, const char *name, const char *description, const char *group, int count,
+                       const char *names, const char *help, const std::string &output, Values &values)
+{
+    CLI::App *cmd = app.add_subcommand(name, description);
+    cmd->group(group);
+    cmd->add_option(names, values.v, help)->expected(count)->required();
+    cmd->add_option("-p,--precision", values.precision,
+                    "significant digits; 0 (the default) writes the shortest text that reads back to the same number")
+        ->check(CLI::Range(0, 17));
+    cmd->footer(output + "\nA result that is not finite is not printed: the command fails with exit status 2.");
+    return cmd;
+}
+
+}  // namespace
+
+void addValues(CLI::App &app, std::vector<Command> &commands)
+{
+    auto ang = std::make_shared<Values>();
+    auto *angle = valueCommand(app, "angle", "bearing of a vector (dx, dy), and its direction folded into 0..180",
+                               "Plane", 2, "dx dy", "the vector: east and north components",
+                               "Output: 'bearing B' (degrees clockwise from north, 0..360) and 'folded F' (0..180).",
+                               *ang);
+    commands.push_back({angle, [ang] {
+                            const std::string b = show("angle", *ang, {glyphline::getang(ang->v[0], ang->v[1])});
+                            const std::string f = show("angle", *ang, {glyphline::getang1(ang->v[0], ang->v[1])});
+                            std::cout << "bearing " << b << "\nfolded " << f << "\n";
+                        }});
+
+    auto rot = std::make_shared<Values>();
+    auto *rotate = valueCommand(app, "rotate", "turn a vector counter-clockwise and give it a length", "Plane", 4,
+                                "x y length degrees", "the vector, its new length, the angle to turn by",
+                                "Output: the new vector 'x y'.", *rot);
+    commands.push_back({rotate, [rot] {
+                            double x = rot->v[0], y = rot->v[1];
+                            glyphline::RotateNode(&x, &y, rot->v[2], rot->v[3]);
+                            std::cout << show("rotate", *rot, {x, y}) << "\n";
+                        }});
+}
+
+}  // namespace gltool

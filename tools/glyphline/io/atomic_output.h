@@ -1,0 +1,31 @@
+// Output files that appear only when complete. The data set is written into
+// a private directory beside the target and its files are renamed into place
+// on success, so an error leaves nothing behind. A directory rather than a
+// temporary name, because some formats write several files (a Shapefile's
+// .shp, .shx, .dbf, .prj and .cpg) named after the data set.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace gltool {
+
+class AtomicOutput {
+public:
+    explicit AtomicOutput(const std::string &target);
+    ~AtomicOutput();
+    AtomicOutput(const AtomicOutput &) = delete;
+    AtomicOutput &operator=(const AtomicOutput &) = delete;
+
+    // Where to write: a path of the target's file name in the private directory.
+    std::string path() const { return (dir_ / target_.filename()).string(); }
+    // Moves every file written into place beside the target.
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path dir_;
+    bool committed_ = false;
+};
+
+}  // namespace gltool

@@ -1,0 +1,277 @@
+#include "sink.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <cpl_error.h>
+#include <cpl_string.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "atomic_output.h"
+#include "errors.h"
+#include "gdal_errors.h"
+
+namespace gltool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool hasOption(const std::vector<std::string> &opts, const char *key)
+{
+    const std::string k = std::string(key) + "=";
+    for (const auto &o : opts)
+        if (upper(o).rfind(k, 0) == 0) return true;
+    return false;
+}
+
+struct UnknownDriver : UsageError {
+    using UsageError::UsageError;
+};
+
+bool writesVectors(GDALDriver *d)
+{
+    return d->GetMetadataItem(GDAL_DCAP_VECTOR) && d->GetMetadataItem(GDAL_DCAP_CREATE);
+}
+
+// The driver for the output, as ogr2ogr picks it: -f by name, otherwise the
+// first vector driver that lists the output file's extension. Null means
+// WKT text.
+GDALDriver *findOutputDriver(const OutputOptions &o)
+{
+    auto *manager = GetGDALDriverManager();
+    if (!o.format.empty()) {
+        if (upper(o.format) == "WKT") return nullptr;
+        GDALDriver *d = manager->GetDriverByName(o.format.c_str());
+        if (!d || !writesVectors(d))
+            throw UnknownDriver("unknown output format \"" + o.format +
+                             "\": give WKT or the name of an OGR driver that writes vectors (GPKG, \"ESRI "
+                             "Shapefile\", GeoJSON, FlatGeobuf, CSV, ...)");
+        return d;
+    }
+    if (o.output.empty()) return nullptr;
+    std::string ext = fs::path(o.output).extension().string();
+    if (!ext.empty()) ext = upper(ext.substr(1));
+    if (ext == "WKT") return nullptr;
+    for (int i = 0; i < manager->GetDriverCount(); ++i) {
+        GDALDriver *d = manager->GetDriver(i);
+        if (!writesVectors(d)) continue;
+        const char *exts = d->GetMetadataItem(GDAL_DMD_EXTENSIONS);
+        if (!exts) exts = d->GetMetadataItem(GDAL_DMD_EXTENSION);
+        if (!exts) continue;
+        const CPLStringList list(CSLTokenizeString(exts));
+        for (int k = 0; k < list.size(); ++k)
+            if (!ext.empty() && upper(list[k]) == ext) return d;
+    }
+    throw UnknownDriver("cannot tell the output format from the name " + o.output +
+                        ": give -f with an OGR driver name, or -f WKT");
+}
+
+// The same, with every driver when the common ones have none that fits.
+GDALDriver *outputDriver(const OutputOptions &o)
+{
+    try {
+        return findOutputDriver(o);
+    } catch (const UnknownDriver &) {
+        if (!registerAllDrivers()) throw;
+    }
+    return findOutputDriver(o);
+}
+
+}  // namespace
+
+FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OGRwkbGeometryType type,
+                         std::vector<ResultField> fields, bool copyAttributes)
+    : options_(options), fields_(std::move(fields))
+{
+    GDALDriver *driver = outputDriver(options_);
+    if (!options_.output.empty()) file_ = std::make_unique<AtomicOutput>(options_.output);
+    if (!driver) {
+        if (file_) {
+            auto *f = new std::ofstream(file_->path());
+            ownedText_.reset(f);
+            if (!*f) throw UsageError("cannot write " + options_.output);
+            text_ = f;
+        } else {
+            text_ = &std::cout;
+        }
+        return;
+    }
+
+    const std::string driverName = driver->GetDescription();
+    const std::string path = file_ ? file_->path() : "/vsistdout/";
+    CPLStringList dsco, lco;
+    for (const auto &s : options_.dsco) dsco.AddString(s.c_str());
+    for (const auto &s : options_.lco) lco.AddString(s.c_str());
+    // GeoJSON writes 15 significant digits unless told otherwise, which
+    // loses the last bits of a coordinate; 17 always read back the same.
+    if (driverName == "GeoJSON" && !hasOption(options_.lco, "SIGNIFICANT_FIGURES") &&
+        !hasOption(options_.lco, "COORDINATE_PRECISION"))
+        lco.AddString(("SIGNIFICANT_FIGURES=" + std::to_string(options_.precision ? options_.precision : 17)).c_str());
+    // FlatGeobuf sorts features along its spatial index, which needs them
+    // all at once and loses their order; by default, write them as they come.
+    if (driverName == "FlatGeobuf" && !hasOption(options_.lco, "SPATIAL_INDEX")) lco.AddString("SPATIAL_INDEX=NO");
+    // CSV: the geometry goes into a WKT column written by shapeWkt, exactly,
+    // unless the user asks the driver for its own geometry columns.
+    const bool csvWkt = driverName == "CSV" && !hasOption(options_.lco, "GEOMETRY");
+
+    CPLErrorReset();
+    ds_ = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, dsco.List());
+    if (!ds_) {
+        const std::string why = lastGdalError();
+        throw UsageError("cannot write " + (file_ ? options_.output : "standard output") + " as " + driverName +
+                         (why.empty() ? "" : " (" + why + ")") + (file_ ? "" : "; give -o FILE"));
+    }
+    const std::string layerName = !options_.layerName.empty() ? options_.layerName
+                                  : file_ ? fs::path(options_.output).stem().string()
+                                          : source.layerName();
+    OGRSpatialReference *srs = source.crs() ? source.crs()->Clone() : nullptr;
+    layer_ = ds_->CreateLayer(layerName.c_str(), srs, csvWkt ? wkbNone : type, lco.List());
+    if (srs) srs->Release();
+    if (!layer_) throw UsageError("cannot create the layer " + layerName + " in " + options_.output + ": " + lastGdalError());
+
+    auto isResult = [&](const char *name) {
+        for (const auto &f : fields_)
+            if (upper(f.name) == upper(name)) return true;
+        return csvWkt && upper(name) == "WKT";
+    };
+    int next = 0;
+    auto create = [&](OGRFieldDefn &defn) {
+        if (layer_->CreateField(&defn) != OGRERR_NONE)
+            throw UsageError("cannot create the field " + std::string(defn.GetNameRef()) + " in " + options_.output +
+                             ": " + lastGdalError());
+        return next++;
+    };
+    if (csvWkt) {
+        OGRFieldDefn wkt("WKT", OFTString);
+        wktField_ = create(wkt);
+    }
+    OGRFeatureDefn &in = source.schema();
+    fieldMap_.assign(static_cast<std::size_t>(in.GetFieldCount()), -1);
+    if (copyAttributes)
+        for (int i = 0; i < in.GetFieldCount(); ++i) {
+            OGRFieldDefn *fd = in.GetFieldDefn(i);
+            if (isResult(fd->GetNameRef())) {
+                std::fprintf(stderr, "glyphline: warning: the input field %s is replaced by the result field of that name\n",
+                             fd->GetNameRef());
+                continue;
+            }
+            fieldMap_[static_cast<std::size_t>(i)] = create(*fd);
+        }
+    for (const auto &f : fields_) {
+        OGRFieldDefn defn(f.name.c_str(), f.type);
+        defn.SetSubType(f.subtype);
+        resultIndex_.push_back(create(defn));
+    }
+}
+
+FeatureSink::~FeatureSink()
+{
+    if (ds_) GDALClose(ds_);
+}
+
+void FeatureSink::write(const InFeature *from, const Shape &shape, const std::vector<FieldValue> &values)
+{
+    if (text_) {
+        *text_ << shapeWkt(shape, options_.precision) << "\n";
+        return;
+    }
+    auto g = shapeToOgr(shape);
+    pendingWkt_ = wktField_ >= 0 && g ? shapeWkt(shape, options_.precision) : std::string();
+    writeFeature(from, std::move(g), values);
+}
+
+void FeatureSink::write(const InFeature *from, const OGRGeometry *geometry, const std::vector<FieldValue> &values)
+{
+    const std::string where = from ? from->where : std::string("a result");
+    if (!geometry || geometry->IsEmpty()) {
+        pendingWkt_.clear();
+        if (text_) {
+            *text_ << (geometry ? geometry->exportToWkt() : std::string("GEOMETRYCOLLECTION EMPTY")) << "\n";
+            return;
+        }
+        writeFeature(from, geometry ? std::unique_ptr<OGRGeometry>(geometry->clone()) : nullptr, values);
+        return;
+    }
+    const Shape s = shapeFromOgr(geometry, where);
+    if (s.kind != GeomKind::Other) {
+        write(from, s, values);
+        return;
+    }
+    // Kinds shapeWkt does not write: OGR's WKT with 17 significant digits.
+    OGRWktOptions wkt;
+    wkt.variant = wkbVariantIso;
+    wkt.precision = options_.precision ? options_.precision : 17;
+    wkt.round = false;
+    wkt.format = OGRWktFormat::G;
+    if (text_) {
+        *text_ << geometry->exportToWkt(wkt) << "\n";
+        return;
+    }
+    pendingWkt_ = wktField_ >= 0 ? geometry->exportToWkt(wkt) : std::string();
+    writeFeature(from, std::unique_ptr<OGRGeometry>(geometry->clone()), values);
+}
+
+void FeatureSink::writeFeature(const InFeature *from, std::unique_ptr<OGRGeometry> geometry,
+                               const std::vector<FieldValue> &values)
+{
+    OGRFeature out(layer_->GetLayerDefn());
+    if (from && from->ogr && !fieldMap_.empty()) out.SetFrom(from->ogr.get(), fieldMap_.data(), TRUE);
+    out.SetFID(OGRNullFID);
+    if (wktField_ >= 0) {
+        if (!pendingWkt_.empty()) out.SetField(wktField_, pendingWkt_.c_str());
+        geometry.reset();
+    }
+    out.SetGeometryDirectly(geometry.release());
+    for (std::size_t i = 0; i < resultIndex_.size() && i < values.size(); ++i) {
+        const int k = resultIndex_[i];
+        std::visit(
+            [&](const auto &v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    out.SetFieldNull(k);
+                else if constexpr (std::is_same_v<T, long long>)
+                    out.SetField(k, static_cast<GIntBig>(v));
+                else if constexpr (std::is_same_v<T, double>)
+                    out.SetField(k, v);
+                else
+                    out.SetField(k, v.c_str());
+            },
+            values[i]);
+    }
+    CPLErrorReset();
+    if (layer_->CreateFeature(&out) != OGRERR_NONE)
+        throw UsageError((from ? from->where : std::string("a result")) + ": cannot write it to " +
+                         (options_.output.empty() ? std::string("standard output") : options_.output) + ": " +
+                         lastGdalError());
+}
+
+void FeatureSink::commit()
+{
+    if (text_) {
+        text_->flush();
+        if (!*text_) throw UsageError("cannot write " + (options_.output.empty() ? "standard output" : options_.output));
+        ownedText_.reset();
+        text_ = nullptr;
+    } else if (ds_) {
+        CPLErrorReset();
+        GDALClose(ds_);
+        ds_ = nullptr;
+        layer_ = nullptr;
+        if (CPLGetLastErrorType() >= CE_Failure)
+            throw UsageError("cannot finish " + (options_.output.empty() ? "standard output" : options_.output) + ": " +
+                             lastGdalError());
+    }
+    if (file_) file_->commit();
+}
+
+}  // namespace gltool

@@ -1,0 +1,87 @@
+// Where the results go: any vector format OGR writes (chosen by -f or by the
+// output file's extension, as ogr2ogr chooses), or WKT text, one geometry
+// per line (the default on standard output). Each output feature carries the
+// attributes of the input feature it came from and the command's own result
+// fields; the coordinate reference system passes through unchanged.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <ogr_core.h>
+
+#include "shape.h"
+#include "source.h"
+
+class GDALDataset;
+class OGRLayer;
+
+namespace gltool {
+
+struct OutputOptions {
+    std::string output;            // -o: the file; empty for standard output
+    std::string format;            // -f: an OGR driver name, or WKT
+    int precision = 0;             // -p: significant digits of text numbers; 0 for exact
+    std::string layerName;         // -nln: the output layer's name
+    std::vector<std::string> lco;  // -lco NAME=VALUE
+    std::vector<std::string> dsco; // -dsco NAME=VALUE
+};
+
+// A result field a command adds to each feature.
+struct ResultField {
+    std::string name;
+    OGRFieldType type;                  // OFTInteger, OFTInteger64, OFTReal or OFTString
+    OGRFieldSubType subtype = OFSTNone; // OFSTBoolean for a flag (an OFTInteger of 0 or 1)
+};
+
+// A result field's value; monostate writes a null field.
+using FieldValue = std::variant<std::monostate, long long, double, std::string>;
+
+class AtomicOutput;
+
+class FeatureSink {
+public:
+    // `source` gives the attribute fields to carry (unless copyAttributes is
+    // false), the CRS and the default layer name; `type` is the output
+    // layer's geometry type.
+    FeatureSink(const OutputOptions &options, FeatureSource &source, OGRwkbGeometryType type,
+                std::vector<ResultField> fields, bool copyAttributes = true);
+    ~FeatureSink();
+    FeatureSink(const FeatureSink &) = delete;
+    FeatureSink &operator=(const FeatureSink &) = delete;
+
+    // True when writing WKT text; commands may then write lines of their
+    // own to text().
+    bool isText() const { return text_ != nullptr; }
+    std::ostream &text() { return *text_; }
+    int precision() const { return options_.precision; }
+
+    // Writes one feature: `from`'s attributes (null for none), the shape as
+    // its geometry, then the result fields' values in their order.
+    void write(const InFeature *from, const Shape &shape, const std::vector<FieldValue> &values = {});
+    // The same with an OGR geometry as it is (convert passes through kinds
+    // the commands do not take).
+    void write(const InFeature *from, const OGRGeometry *geometry, const std::vector<FieldValue> &values = {});
+
+    // Finishes the output; a file appears under its name only now.
+    void commit();
+
+private:
+    void writeFeature(const InFeature *from, std::unique_ptr<OGRGeometry> geometry, const std::vector<FieldValue> &values);
+    OutputOptions options_;
+    std::unique_ptr<AtomicOutput> file_;
+    std::unique_ptr<std::ostream> ownedText_;
+    std::ostream *text_ = nullptr;
+    std::string pendingWkt_;          // CSV: the WKT column of the feature being written
+    GDALDataset *ds_ = nullptr;
+    OGRLayer *layer_ = nullptr;
+    std::vector<int> fieldMap_;       // input field index -> output field index, -1 when left out
+    std::vector<int> resultIndex_;    // result field -> output field index
+    int wktField_ = -1;               // CSV: the column our exact WKT goes into
+    std::vector<ResultField> fields_;
+};
+
+}  // namespace gltool

@@ -1,0 +1,330 @@
+#include "source.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <cpl_string.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "errors.h"
+#include "gdal_errors.h"
+
+namespace gltool {
+
+namespace fs = std::filesystem;
+
+bool FeatureSource::next(InFeature &f)
+{
+    if (fetch(f)) {
+        ++read_;
+        return true;
+    }
+    if (read_ == 0) throw InputError(name_ + ", layer " + layerName_ + ": no features");
+    return false;
+}
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string &s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string extension(const std::string &path)
+{
+    return upper(fs::path(path).extension().string());
+}
+
+// The geometry a WKT text describes, or null with OGR's reason in `why`.
+std::unique_ptr<OGRGeometry> parseWkt(const std::string &text, std::string &why)
+{
+    OGRGeometry *g = nullptr;
+    CPLErrorReset();
+    const OGRErr err = OGRGeometryFactory::createFromWkt(text.c_str(), nullptr, &g);
+    if (err != OGRERR_NONE || !g) {
+        delete g;
+        why = lastGdalError();
+        if (why.empty()) why = "not a WKT geometry";
+        return nullptr;
+    }
+    return std::unique_ptr<OGRGeometry>(g);
+}
+
+// A text starts like WKT when its first word is a geometry keyword.
+bool startsLikeWkt(const std::string &text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
+    const std::string k = upper(text.substr(0, i));
+    for (const char *kw : {"POINT", "LINESTRING", "POLYGON", "MULTIPOINT", "MULTILINESTRING", "MULTIPOLYGON",
+                           "GEOMETRYCOLLECTION", "CIRCULARSTRING", "COMPOUNDCURVE", "CURVEPOLYGON", "MULTICURVE",
+                           "MULTISURFACE", "TRIANGLE", "TIN", "POLYHEDRALSURFACE"})
+        if (k == kw) return true;
+    return false;
+}
+
+// ---- WKT, one geometry per line ------------------------------------------------
+//
+// A plain list of WKT lines has no OGR driver (OGR reads WKT inside CSV
+// columns), so the lines are split here and each one is parsed by OGR.
+// Blank lines and lines starting with # are skipped.
+class WktSource : public FeatureSource {
+public:
+    // Reads `owned` if given, otherwise `borrowed`.
+    WktSource(std::unique_ptr<std::istream> owned, std::istream *borrowed, std::string name, std::string layer,
+              std::string pending = {}, bool havePending = false)
+        : owned_(std::move(owned)), in_(owned_ ? *owned_ : *borrowed), defn_(new OGRFeatureDefn(layer.c_str())), pending_(std::move(pending)),
+          havePending_(havePending)
+    {
+        defn_->Reference();
+        defn_->SetGeomType(wkbUnknown);
+        name_ = std::move(name);
+        layerName_ = std::move(layer);
+    }
+    ~WktSource() override { defn_->Release(); }
+    OGRFeatureDefn &schema() override { return *defn_; }
+    const OGRSpatialReference *crs() const override { return nullptr; }
+    OGRwkbGeometryType geometryType() const override { return wkbUnknown; }
+    long long countHint() override { return -1; }
+
+protected:
+    bool fetch(InFeature &f) override
+    {
+        std::string line;
+        for (;;) {
+            if (havePending_) {
+                line = std::move(pending_);
+                havePending_ = false;
+            } else if (!std::getline(in_, line)) {
+                return false;
+            }
+            ++lineNo_;
+            const std::string t = trim(line);
+            if (t.empty() || t[0] == '#') continue;
+            const std::string where = name_ + ", line " + std::to_string(lineNo_);
+            std::string why;
+            auto g = parseWkt(t, why);
+            if (!g) throw InputError(where + ": malformed WKT: " + why);
+            f.ogr.reset(OGRFeature::CreateFeature(defn_));
+            f.ogr->SetFID(lineNo_);
+            f.ogr->SetGeometryDirectly(g.release());
+            f.where = where;
+            f.shape = shapeFromOgr(f.ogr->GetGeometryRef(), where);
+            return true;
+        }
+    }
+
+private:
+    std::unique_ptr<std::istream> owned_;
+    std::istream &in_;
+    OGRFeatureDefn *defn_;
+    std::string pending_;
+    bool havePending_;
+    long long lineNo_ = 0;
+};
+
+// ---- anything OGR reads ------------------------------------------------------------
+
+// Standard input copied to a temporary file, for drivers that need to seek
+// or to read twice (GeoJSON reads a large file twice: once for its fields,
+// once for its features). Removed when the source closes.
+class SpooledStdin {
+public:
+    SpooledStdin(const std::string &first, std::istream &in)
+    {
+        const char *dir = std::getenv("TMPDIR");
+        const std::string t = trim(first);
+        // OGR picks the CSV driver by the file's extension, the others by content.
+        const std::string suffix = !t.empty() && (t[0] == '{' || t[0] == '[') ? ".geojson" : ".csv";
+        std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/glyphline-stdin-XXXXXX" + suffix;
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        const int fd = ::mkstemps(buf.data(), static_cast<int>(suffix.size()));
+        if (fd < 0) throw InputError(std::string("cannot spool standard input to a temporary file: ") + std::strerror(errno));
+        ::close(fd);
+        path_ = buf.data();
+        std::ofstream out(path_, std::ios::binary);
+        out << first;
+        // (Not out << in.rdbuf(), which fails when nothing is left to copy.)
+        std::vector<char> chunk(1 << 16);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+            out.write(chunk.data(), in.gcount());
+        if (!out) throw InputError("cannot spool standard input to " + path_);
+    }
+    ~SpooledStdin() { std::remove(path_.c_str()); }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Options a CSV with named columns needs so that its geometry is found: x/y
+// (or lon/lat, easting/northing) columns become points, a WKT column becomes
+// the geometry, and the other columns keep the types their values have.
+// Options the user gave win.
+void csvDefaults(std::vector<std::string> &oo)
+{
+    auto given = [&](const char *key) {
+        for (const auto &o : oo)
+            if (upper(o).rfind(key, 0) == 0) return true;
+        return false;
+    };
+    if (!given("X_POSSIBLE_NAMES")) oo.push_back("X_POSSIBLE_NAMES=x,lon,long,longitude,easting");
+    if (!given("Y_POSSIBLE_NAMES")) oo.push_back("Y_POSSIBLE_NAMES=y,lat,latitude,northing");
+    if (!given("GEOM_POSSIBLE_NAMES")) oo.push_back("GEOM_POSSIBLE_NAMES=wkt,geometry,geom,the_geom");
+    if (!given("KEEP_GEOM_COLUMNS")) oo.push_back("KEEP_GEOM_COLUMNS=NO");
+    if (!given("AUTODETECT_TYPE")) oo.push_back("AUTODETECT_TYPE=YES");
+}
+
+class OgrSource : public FeatureSource {
+public:
+    OgrSource(const std::string &path, const std::string &shown, const InputOptions &o,
+              std::unique_ptr<SpooledStdin> spool = nullptr)
+        : spool_(std::move(spool))
+    {
+        name_ = shown;
+        std::vector<std::string> oo = o.openOptions;
+        const bool csv = upper(o.driver) == "CSV" || (o.driver.empty() && extension(path) == ".CSV");
+        if (csv) csvDefaults(oo);
+        CPLStringList openOptions, drivers;
+        for (const auto &s : oo) openOptions.AddString(s.c_str());
+        if (!o.driver.empty()) drivers.AddString(o.driver.c_str());
+        // A driver named with -if that is not among the common ones, or a
+        // file none of them opens: try again with every driver.
+        if (!o.driver.empty() && !GDALGetDriverByName(o.driver.c_str())) registerAllDrivers();
+        for (;;) {
+            CPLErrorReset();
+            ds_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                        drivers.empty() ? nullptr : drivers.List(), openOptions.List(), nullptr));
+            if (ds_ || !registerAllDrivers()) break;
+        }
+        if (!ds_) {
+            const std::string why = lastGdalError();
+            throw InputError(shown + ": not a vector data set OGR can read" +
+                             (o.driver.empty() ? "" : " with the " + o.driver + " driver") +
+                             (why.empty() ? "" : " (" + why + ")"));
+        }
+        const int n = ds_->GetLayerCount();
+        if (n == 0) throw InputError(shown + ": no vector layers");
+        if (!o.layer.empty()) {
+            layer_ = ds_->GetLayerByName(o.layer.c_str());
+            if (!layer_) throw InputError(shown + ": no layer named " + o.layer + " (layers: " + layerList() + ")");
+        } else if (n > 1) {
+            throw InputError(shown + ": " + std::to_string(n) + " layers (" + layerList() + "): choose one with -l");
+        } else {
+            layer_ = ds_->GetLayer(0);
+        }
+        layerName_ = spool_ ? "stdin" : layer_->GetName();
+        layer_->ResetReading();
+    }
+    OGRFeatureDefn &schema() override { return *layer_->GetLayerDefn(); }
+    const OGRSpatialReference *crs() const override { return layer_->GetSpatialRef(); }
+    OGRwkbGeometryType geometryType() const override { return layer_->GetGeomType(); }
+    long long countHint() override { return static_cast<long long>(layer_->GetFeatureCount(FALSE)); }
+    bool extent(OGREnvelope &env) override
+    {
+        // Forced: drivers without a stored extent read the layer once.
+        const bool ok = layer_->GetExtent(&env, TRUE) == OGRERR_NONE;
+        layer_->ResetReading();
+        return ok;
+    }
+
+protected:
+    bool fetch(InFeature &f) override
+    {
+        CPLErrorReset();
+        f.ogr.reset(layer_->GetNextFeature());
+        if (!f.ogr) {
+            if (CPLGetLastErrorType() >= CE_Failure)
+                throw InputError(name_ + ", layer " + layerName_ + ": " + lastGdalError());
+            return false;
+        }
+        f.where = name_ + ", layer " + layerName_ + ", feature " + std::to_string(f.ogr->GetFID());
+        f.shape = shapeFromOgr(f.ogr->GetGeometryRef(), f.where);
+        return true;
+    }
+
+private:
+    std::string layerList()
+    {
+        std::string s;
+        for (int i = 0; i < ds_->GetLayerCount(); ++i) s += (i ? ", " : "") + std::string(ds_->GetLayer(i)->GetName());
+        return s;
+    }
+    std::unique_ptr<SpooledStdin> spool_;  // (outlives ds_: declared first)
+    std::unique_ptr<GDALDataset> ds_;
+    OGRLayer *layer_ = nullptr;
+};
+
+std::string stemOf(const std::string &path)
+{
+    return fs::path(path).stem().string();
+}
+
+}  // namespace
+
+std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
+{
+    const bool wktDriver = upper(o.driver) == "WKT";
+    if (o.wkt) {
+        std::string why;
+        if (!parseWkt(trim(o.input), why)) throw InputError("<argument>: malformed WKT: " + why);
+        return std::make_unique<WktSource>(std::make_unique<std::istringstream>(o.input), nullptr, "<argument>",
+                                           "wkt");
+    }
+    if (o.input == "-") {
+        // Standard input: WKT lines are read as they come; anything else is
+        // handed to OGR.
+        std::string first;
+        while (std::getline(std::cin, first)) {
+            const std::string t = trim(first);
+            if (!t.empty() && t[0] != '#') break;
+        }
+        if (wktDriver || startsLikeWkt(trim(first)) || (!std::cin && trim(first).empty()))
+            return std::make_unique<WktSource>(nullptr, &std::cin, "<stdin>", "stdin", first, true);
+        auto spool = std::make_unique<SpooledStdin>(first + "\n", std::cin);
+        const std::string path = spool->path();
+        return std::make_unique<OgrSource>(path, "<stdin>", o, std::move(spool));
+    }
+    struct stat st {};
+    const bool gdalPath = o.input.rfind("/vsi", 0) == 0 || o.input.find("://") != std::string::npos;
+    if (gdalPath || ::stat(o.input.c_str(), &st) == 0) {
+        if (!gdalPath && ::access(o.input.c_str(), R_OK) != 0)
+            throw InputError("cannot read " + o.input + ": " + std::strerror(errno));
+        if (wktDriver || (o.driver.empty() && extension(o.input) == ".WKT" && S_ISREG(st.st_mode))) {
+            auto file = std::make_unique<std::ifstream>(o.input);
+            if (!*file) throw InputError("cannot read " + o.input + ": " + std::strerror(errno));
+            return std::make_unique<WktSource>(std::move(file), nullptr, o.input, stemOf(o.input));
+        }
+        return std::make_unique<OgrSource>(o.input, o.input, o);
+    }
+    // Not a file: WKT text, if it parses.
+    std::string why = "it does not start with a geometry keyword";
+    if (startsLikeWkt(trim(o.input)) && parseWkt(trim(o.input), why))
+        return std::make_unique<WktSource>(std::make_unique<std::istringstream>(o.input), nullptr, "<argument>",
+                                           "wkt");
+    throw InputError("cannot read " + o.input + ": no such file, and not WKT text either (" + why + ")");
+}
+
+}  // namespace gltool

@@ -1,0 +1,70 @@
+// Where the features come from: any vector data set OGR reads (a path, or
+// standard input), a file of WKT lines, or WKT text given as the argument.
+// Features are read one at a time, so memory stays bounded by the largest.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <ogr_feature.h>
+#include <ogr_spatialref.h>
+
+#include "shape.h"
+
+namespace gltool {
+
+struct InputOptions {
+    std::string input = "-";               // a path, "-" for standard input, or WKT text
+    bool wkt = false;                      // --wkt: the argument is WKT text even if a file has that name
+    std::string layer;                     // -l: the layer to read
+    std::string driver;                    // -if: the OGR driver to try (or WKT)
+    std::vector<std::string> openOptions;  // -oo NAME=VALUE
+};
+
+// One input feature: its OGR feature (attributes, and the geometry as read)
+// and that geometry as the library's routines take it.
+struct InFeature {
+    OGRFeatureUniquePtr ogr;
+    Shape shape;
+    std::string where;  // "contours.gpkg, layer contours, feature 12", for messages
+};
+
+class FeatureSource {
+public:
+    // Opens the input as the options say; an InputError says what was tried
+    // when it cannot be read.
+    static std::unique_ptr<FeatureSource> open(const InputOptions &options);
+    virtual ~FeatureSource() = default;
+
+    // The next feature; false at the end. A source that ends without any
+    // feature is an InputError: every command needs something to work on.
+    bool next(InFeature &f);
+
+    // The attribute fields every feature has.
+    virtual OGRFeatureDefn &schema() = 0;
+    // The coordinate reference system, or null when the source has none.
+    virtual const OGRSpatialReference *crs() const = 0;
+    // The layer's declared geometry type (wkbUnknown when it may vary).
+    virtual OGRwkbGeometryType geometryType() const = 0;
+    // How many features there are, when known without reading them all; -1
+    // otherwise.
+    virtual long long countHint() = 0;
+    // The bounds of all the features' coordinates (x = longitude for
+    // geographic data), read before the first feature; false when the source
+    // cannot tell (WKT text has no CRS, so nothing asks it).
+    virtual bool extent(OGREnvelope &) { return false; }
+
+    const std::string &name() const { return name_; }            // the file, or <stdin>, <argument>
+    const std::string &layerName() const { return layerName_; }  // as OGR names it, or the file's stem
+
+protected:
+    virtual bool fetch(InFeature &f) = 0;
+    std::string name_;
+    std::string layerName_;
+
+private:
+    long long read_ = 0;
+};
+
+}  // namespace gltool
