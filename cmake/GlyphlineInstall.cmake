@@ -1,13 +1,20 @@
-# Install rules: the library, its header, a CMake package config and a
-# pkg-config file.
-include(GNUInstallDirs)
+# Install rules: the library, its header (with the host's declarations
+# file), a CMake package config and a pkg-config file.
+#
+#   cmake --install build/native --prefix P
+#   find_package(glyphline CONFIG REQUIRED)  -> target glyphline::glyphline
+#   pkg-config --cflags --libs glyphline
+#
+# GNUInstallDirs is included at the top of the project, before the library
+# target refers to the include directory.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS glyphline EXPORT glyphlineTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES include/glyphline.h include/glyphline.inc DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES include/glyphline.inc DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT glyphlineTargets NAMESPACE glyphline::
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/glyphline)
 

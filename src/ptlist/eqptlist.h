@@ -9,7 +9,8 @@
 namespace glyphline {
 
 // Output cap: no slot above 19999 of the coordinate arrays is written.
-inline constexpr std::int32_t kMaxListPoints = 20000;
+inline constexpr std::int32_t kMaxListPoints = GLYPHLINE_MAX_LIST_POINTS;
+static_assert(kMaxListPoints == 20000, "the cap is part of the interface");
 
 // The first vertex, then a point every `spacing` along the line, then the
 // last vertex unless the last point already equals it. *nEqPt: the number of

@@ -40,8 +40,13 @@ double sphGetbrg(double lon1, double lat1, double lon2, double lat2)
     const double b = cosPhi2 * std::sin(phi1);
     const double x = a - std::cos(lam1 - lam2) * b;
     const double y = cosPhi2 * std::sin(lam1 - lam2);
+    // The angle is then reduced modulo 2 pi' and turned into degrees. atan2
+    // returns at most pi in magnitude, below 2 pi', and fmod of a dividend
+    // smaller than its divisor is that dividend itself (zeros keep their
+    // sign, NaN stays NaN): the reduction never changes a bit here, so it
+    // is not taken.
     const double theta = std::atan2(y, x);
-    double c = remainderTwoPi(theta) * kRadToDeg;
+    double c = theta * kRadToDeg;
     if (c < 0) c = c + 360;
     return c;
 }

@@ -6,7 +6,8 @@
 namespace glyphline {
 
 // Initial course from (lon1, lat1) to (lon2, lat2), degrees in and out,
-// longitudes positive eastward; result in [0, 360).
+// longitudes positive eastward; result in [0, 360], -0 included (see the
+// public header for the cases that give exactly 360 and -0).
 double sphGetbrg(double lon1, double lat1, double lon2, double lat2);
 
 // Destination after the central angle dist along the initial course, all in

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "glyphline.h"
+
 namespace {
 
 struct Signature {
@@ -143,6 +145,17 @@ TEST(HostDeclarations, RecordTypesMatchTheHeader)
         R"(Type\s+SegXY\s+x1\s+As\s+Float\s+y1\s+As\s+Float\s+x2\s+As\s+Float\s+y2\s+As\s+Float\s+End\s+Type)");
     EXPECT_TRUE(std::regex_search(text, pt));
     EXPECT_TRUE(std::regex_search(text, seg));
+}
+
+// Hosts size their point-list arrays by the cap; both files must give the
+// same number, and it must be the one the library enforces.
+TEST(HostDeclarations, PointListCapMatchesTheHeader)
+{
+    const std::string text = slurp(GLYPHLINE_SOURCE_DIR "/include/glyphline.inc");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Define\s+GLYPHLINE_MAX_LIST_POINTS\s+(\d+))")));
+    EXPECT_EQ(std::stol(m[1]), GLYPHLINE_MAX_LIST_POINTS);
+    EXPECT_EQ(GLYPHLINE_MAX_LIST_POINTS, 20000);
 }
 
 }  // namespace

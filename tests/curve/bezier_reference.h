@@ -19,29 +19,41 @@ inline double bezFactorial(std::int32_t n)
     return 1e20;
 }
 
-inline double bezBinomial(std::int32_t n, std::int32_t k)
+// The factorial is a parameter only so that a caller that evaluates many
+// weights (the fuzz harness) can hand in one that looks up values formed
+// once by bezFactorial itself; every other operation stays as written here.
+using Factorial = double (*)(std::int32_t);
+
+template <Factorial Fact>
+inline double bezBinomialWith(std::int32_t n, std::int32_t k)
 {
-    const double fn = bezFactorial(n);
-    const double fk = bezFactorial(k);
-    const double fnk = bezFactorial(n - k);
+    const double fn = Fact(n);
+    const double fk = Fact(k);
+    const double fnk = Fact(n - k);
     return fn / (fnk * fk);
 }
 
-inline double bezBasis(std::int32_t i, std::int32_t n, double t)
+template <Factorial Fact>
+inline double bezBasisWith(std::int32_t i, std::int32_t n, double t)
 {
     if (i == 0 && t == 0.0) return 1.0;
     if (t == 0.0) return 0.0;
     if (i != n && 0.9999 < t && t < 1.0001) return 0.0;
-    const double c = bezBinomial(n, i);
+    const double c = bezBinomialWith<Fact>(n, i);
     const double a = std::pow(t, static_cast<double>(i)) * c;
     return std::pow(1 - t, static_cast<double>(n - i)) * a;
 }
 
+inline double bezBinomial(std::int32_t n, std::int32_t k) { return bezBinomialWith<bezFactorial>(n, k); }
+
+inline double bezBasis(std::int32_t i, std::int32_t n, double t) { return bezBasisWith<bezFactorial>(i, n, t); }
+
 // For inputs the library accepts (ncp >= 2, wpt >= 1, 0 <= wpt + cpinit,
 // *bspsz >= 0); stores to the turn buffer stop at its last slot.
-inline void doBezier(glyphline::ModuleState &st, std::int32_t wpt, std::int32_t *bspsz, PtXY *bsp, std::int32_t ncp,
-                     const PtXY *cp, double *maxTurn, double *minDir, double *maxDir, double *runBend,
-                     std::int32_t *status)
+template <Factorial Fact>
+inline void doBezierWith(glyphline::ModuleState &st, std::int32_t wpt, std::int32_t *bspsz, PtXY *bsp,
+                         std::int32_t ncp, const PtXY *cp, double *maxTurn, double *minDir, double *maxDir,
+                         double *runBend, std::int32_t *status)
 {
     using glyphline::getang1;
     using glyphline::sgn;
@@ -67,7 +79,7 @@ inline void doBezier(glyphline::ModuleState &st, std::int32_t wpt, std::int32_t 
     while (u <= 1.0) {
         double x = 0.0, y = 0.0;
         for (std::int32_t j = 0; j <= n; ++j) {
-            const double w = bezBasis(j, n, u);
+            const double w = bezBasisWith<Fact>(j, n, u);
             x = w * cp[j].x + x;
             y = w * cp[j].y + y;
         }
@@ -126,6 +138,13 @@ inline void doBezier(glyphline::ModuleState &st, std::int32_t wpt, std::int32_t 
         bsp[*bspsz] = E;
         *bspsz += 1;
     }
+}
+
+inline void doBezier(glyphline::ModuleState &st, std::int32_t wpt, std::int32_t *bspsz, PtXY *bsp, std::int32_t ncp,
+                     const PtXY *cp, double *maxTurn, double *minDir, double *maxDir, double *runBend,
+                     std::int32_t *status)
+{
+    doBezierWith<bezFactorial>(st, wpt, bspsz, bsp, ncp, cp, maxTurn, minDir, maxDir, runBend, status);
 }
 
 }  // namespace reference

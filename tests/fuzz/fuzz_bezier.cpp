@@ -1,6 +1,9 @@
 // Contour-buffer sequences and Bezier sampling: every array exactly as large
 // as the caller must make it, guarded on both sides; the sampler must agree
 // bit for bit with the step-by-step one.
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,7 +17,50 @@
 namespace {
 
 // The most work one case may ask for: (N + 1) * ncp weight evaluations.
-constexpr std::int64_t kMaxWork = 20000;
+// Each costs two calls to pow in the sampler and two more in the
+// step-by-step form, over half of the harness's time; 8000 still admits
+// every kind of case (171 and more control points, thousands of steps on a
+// few, runs into the end of the turn buffer through a high start count)
+// at half as many inputs a second again as 20000 allowed.
+constexpr std::int64_t kMaxWork = 8000;
+
+// The step-by-step sampler's factorials, each formed once by its own
+// recursion. Recomputing a recursion up to 170 deep for each of the three
+// factorials of every weight took three quarters of the harness's time; the
+// values, and every other operation of the step-by-step sampler, are the same.
+double onceFactorial(std::int32_t n)
+{
+    static const auto table = [] {
+        std::array<double, 171> t{};
+        for (std::int32_t i = 0; i <= 170; ++i) t[static_cast<std::size_t>(i)] = reference::bezFactorial(i);
+        return t;
+    }();
+    if (n < 0 || n > 170) return reference::bezFactorial(n);  // no recursion there
+    return table[static_cast<std::size_t>(n)];
+}
+
+// The library's state between calls, and the step-by-step sampler's copy of
+// it: 160 kB each, so they are kept for the whole run instead of being
+// allocated (and their pages faulted in afresh) for every case.
+glyphline::ModuleState &libraryState()
+{
+    static auto *st = new glyphline::ModuleState;
+    return *st;
+}
+
+glyphline::ModuleState &referenceState()
+{
+    static auto *st = new glyphline::ModuleState;
+    return *st;
+}
+
+bool sameTurns(const glyphline::ModuleState &a, const glyphline::ModuleState &b)
+{
+    if (std::memcmp(a.TurnAngBuf, b.TurnAngBuf, sizeof a.TurnAngBuf) == 0) return true;
+    for (int i = 0; i < glyphline::kTurnAngSlots; ++i)
+        if (!fuzzinput::sameValue(a.TurnAngBuf[i], b.TurnAngBuf[i])) return false;
+    return true;
+}
 
 void contourStep(FuzzedDataProvider &in, glyphline::ModuleState &st)
 {
@@ -65,9 +111,11 @@ void bezierStep(FuzzedDataProvider &in, glyphline::ModuleState &st)
         if (start == 0 && room < 100) room = 100;
     }
     Guarded<PtXY> bsp(room, g);
-    for (std::size_t i = 0; i < room; ++i) bsp[i] = fuzzinput::anyPoint(in);
+    // Once the input is used up every further draw would be 0.0, which is
+    // what the guarded arrays already hold: stop drawing there.
+    for (std::size_t i = 0; i < room && in.remaining_bytes() > 0; ++i) bsp[i] = fuzzinput::anyPoint(in);
     Guarded<PtXY> cp(ncp > 0 ? static_cast<std::size_t>(ncp) : 0, g);
-    for (std::size_t i = 0; i < cp.size(); ++i) cp[i] = fuzzinput::anyPoint(in);
+    for (std::size_t i = 0; i < cp.size() && in.remaining_bytes() > 0; ++i) cp[i] = fuzzinput::anyPoint(in);
     Guarded<std::int32_t> count(1, g), status(1, g);
     Guarded<double> stats(4, g);
     count[0] = start;
@@ -76,7 +124,8 @@ void bezierStep(FuzzedDataProvider &in, glyphline::ModuleState &st)
     stats[3] = fuzzinput::anyDouble(in);
 
     // The step-by-step sampler on copies, for comparison.
-    auto refState = std::make_unique<glyphline::ModuleState>(st);
+    glyphline::ModuleState &refState = referenceState();
+    refState = st;
     std::vector<PtXY> refBsp(bsp.data(), bsp.data() + room);
     std::int32_t refCount = start, refStatus = 0;
     double refStats[4] = {stats[0], stats[1], stats[2], stats[3]};
@@ -87,15 +136,14 @@ void bezierStep(FuzzedDataProvider &in, glyphline::ModuleState &st)
         if (status[0] != 101) __builtin_trap();
         return;
     }
-    reference::doBezier(*refState, wpt, &refCount, refBsp.data(), ncp, cp.data(), &refStats[0], &refStats[2],
-                        &refStats[3], &refStats[1], &refStatus);
+    reference::doBezierWith<onceFactorial>(refState, wpt, &refCount, refBsp.data(), ncp, cp.data(), &refStats[0],
+                                           &refStats[2], &refStats[3], &refStats[1], &refStatus);
     if (count[0] != refCount || status[0] != refStatus) __builtin_trap();
     if (!fuzzinput::samePoints(refBsp.data(), bsp.data(), room)) __builtin_trap();
     for (int i = 0; i < 4; ++i)
         if (!fuzzinput::sameValue(refStats[i], stats[static_cast<std::size_t>(i)])) __builtin_trap();
-    for (int i = 0; i < glyphline::kTurnAngSlots; ++i)
-        if (!fuzzinput::sameValue(refState->TurnAngBuf[i], st.TurnAngBuf[i])) __builtin_trap();
-    if (refState->cpinit != st.cpinit || refState->ContVertexCount != st.ContVertexCount) __builtin_trap();
+    if (!sameTurns(refState, st)) __builtin_trap();
+    if (refState.cpinit != st.cpinit || refState.ContVertexCount != st.ContVertexCount) __builtin_trap();
 }
 
 }  // namespace
@@ -103,13 +151,16 @@ void bezierStep(FuzzedDataProvider &in, glyphline::ModuleState &st)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    auto st = std::make_unique<glyphline::ModuleState>();
-    st->cpinit = in.ConsumeIntegralInRange<std::int32_t>(-5, 50);
+    // Every case starts from a freshly loaded library's state.
+    glyphline::ModuleState &st = libraryState();
+    std::fill(std::begin(st.TurnAngBuf), std::end(st.TurnAngBuf), 0.0);
+    st.ContVertexCount = 0;
+    st.cpinit = in.ConsumeIntegralInRange<std::int32_t>(-5, 50);
     for (int step = 0; step < 6 && in.remaining_bytes() > 0; ++step) {
         if (in.ConsumeBool())
-            contourStep(in, *st);
+            contourStep(in, st);
         else
-            bezierStep(in, *st);
+            bezierStep(in, st);
     }
     return 0;
 }

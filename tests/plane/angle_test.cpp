@@ -48,13 +48,36 @@ TEST(Sgn, ZerosAndNaNAreZero)
     EXPECT_EQ(glyphline::sgn(-std::numeric_limits<double>::infinity()), -1);
 }
 
-// The degree factor is a ten-digit decimal, slightly above pi/180; replacing
-// it by a precise value would move every bearing in its last digits.
+// The degree factor is a ten-digit decimal, slightly above pi/180, so every
+// arc-tangent angle comes out short by the ratio k = (pi/180) / 0.01745329252
+// (1 - 3.25e-12). The bearing of (1, 1) is thus 90 - 45 k, not 45: worked out
+// here in long double from the true pi, it is 45.000000000146; a factor of
+// pi/180 would give 45 within 1e-14.
 TEST(Getang, UsesTheLibrarysDegreeFactorNotPi)
 {
     EXPECT_EQ(glyphline::DEG2RAD, 0.01745329252);
-    EXPECT_NE(glyphline::getang(1, 1), 45.0);
-    EXPECT_EQ(glyphline::getang(1, 1), 90 - std::atan2(1.0, 1.0) / 0.01745329252);
+    const long double pi = 3.141592653589793238462643383279503L;
+    const long double k = (pi / 180) / 0.01745329252L;
+    struct Case {
+        double dx, dy;
+        long double trueBearing;  // degrees, from the geometry of the vector
+    };
+    const Case cases[] = {
+        {1, 1, 45},                          // 90 - 45 k
+        {1, -1, 135},                        // 90 + 45 k
+        {-1, -1, 225},                       // 90 + 135 k
+        {-1, 1, 315},                        // 450 - 135 k
+        {3, 4, 36.869897645844021297L},      // atan(3/4) in degrees
+    };
+    for (const Case &c : cases) {
+        // The arc tangent counts counter-clockwise from east, in (-180, 180].
+        long double fromEast = 90 - c.trueBearing;
+        if (fromEast <= -180) fromEast += 360;
+        const long double expected = (c.dx < 0 && c.dy > 0 ? 450 : 90) - fromEast * k;
+        const double got = glyphline::getang(c.dx, c.dy);
+        EXPECT_NEAR(got, static_cast<double>(expected), 4e-14) << c.dx << "," << c.dy;
+        EXPECT_GT(std::fabs(got - static_cast<double>(c.trueBearing)), 1e-11) << c.dx << "," << c.dy;
+    }
 }
 
 // Over many random vectors: getang stays in [0, 360.0000000003], getang1 in

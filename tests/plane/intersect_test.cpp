@@ -151,8 +151,14 @@ TEST(LineInters, NonFiniteInputGivesACodeAndNoTrap)
     EXPECT_EQ(ox, kSentinel);
     EXPECT_EQ(glyphline::LineInters(0, 0, 1, 0, 0, 1, 1, nan, 0, &ox, &oy), 1);
     EXPECT_EQ(ox, kSentinel);
-    const std::int32_t code = glyphline::LineInters(0, 0, inf, 0, 0, -1, 0, 1, 1, &ox, &oy);
-    EXPECT_TRUE(code == 1 || (code >= 1000 && code <= 1004));
+    // An infinite first segment against (0,-1)-(0,1): det = 0*0 - 2*inf = -inf,
+    // so 1/det = -0 and t = (0*(-1) - 2*0) * -0 = +0, snapped to 0; u is
+    // (inf*(-1) - 0*0) * -0 = NaN, which fails every range test. Result 1,
+    // with x = inf * 0 = NaN and y = 0 * 0 + 0 = 0 written.
+    ox = kSentinel, oy = kSentinel;
+    EXPECT_EQ(glyphline::LineInters(0, 0, inf, 0, 0, -1, 0, 1, 1, &ox, &oy), 1);
+    EXPECT_TRUE(std::isnan(ox));
+    EXPECT_EQ(oy, 0.0);
 }
 
 }  // namespace

@@ -31,19 +31,31 @@ TEST_P(RotateNodeGolden, LibraryAndExportGiveTheWorkedValue)
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, RotateNodeGolden, ::testing::ValuesIn(golden::kRotateNode));
 
-// Each quadrant row feeds its own complementary angle to sin/cos; the results
-// are those digits, not len*cos(c), len*sin(c) recomputed.
-TEST(RotateNode, QuadrantRowsKeepTheirOwnRounding)
+// Whatever row the turned angle c falls in, the result is the vector of
+// length len at c degrees counter-clockwise from east. The ten-digit degree
+// factor moves it by up to about 5e-11 * len (the worked values pin those
+// digits); a row with a wrong sign, swapped sin and cos or a wrong
+// complementary angle is off by far more than the 1e-10 * len allowed.
+TEST(RotateNode, EveryRowGivesTheTurnedVector)
 {
-    double x = 1, y = 0;
-    glyphline::RotateNode(&x, &y, 1, 120);
-    EXPECT_EQ(x, std::cos((180 - 120.0) * 0.01745329252) * (-1.0));
-    EXPECT_EQ(y, std::sin((180 - 120.0) * 0.01745329252) * 1.0);
-
-    x = 1, y = 0;
-    glyphline::RotateNode(&x, &y, 3, 200);
-    EXPECT_EQ(x, std::sin((270 - 200.0) * 0.01745329252) * (-3.0));
-    EXPECT_EQ(y, std::cos((270 - 200.0) * 0.01745329252) * (-3.0));
+    struct Case {
+        double x, y, len, dang;
+        double c;  // the turned angle in degrees: bearing 90 (east) is angle 0
+    };
+    const Case cases[] = {
+        {1, 0, 1, 30, 30},      {1, 0, 1, 120, 120},   {1, 0, 3, 200, 200},   {1, 0, 2.5, 300, 300},
+        {0, 1, 1, 100, 190},    {-1, 0, 1, 45, 225},   {0, -1, 1, -100, 170}, {1, 0, 1, -200, -200},
+        {1, 0, -2, 120, 120},   {1, 0, 1, 700, 340},
+    };
+    const long double pi = 3.141592653589793238462643383279503L;
+    for (const Case &c : cases) {
+        double x = c.x, y = c.y;
+        ASSERT_EQ(glyphline::RotateNode(&x, &y, c.len, c.dang), 1);
+        const long double rad = c.c * pi / 180;
+        const double tol = 1e-10 * std::fabs(c.len);
+        EXPECT_NEAR(x, static_cast<double>(c.len * std::cos(rad)), tol) << c.x << "," << c.y << " by " << c.dang;
+        EXPECT_NEAR(y, static_cast<double>(c.len * std::sin(rad)), tol) << c.x << "," << c.y << " by " << c.dang;
+    }
 }
 
 // A vector within 0.001 degrees clockwise of north is snapped to north by the
@@ -65,12 +77,22 @@ TEST(RotateNode, NaNAngleStillWritesBothAndReturnsOne)
     EXPECT_TRUE(std::isnan(y));
 }
 
-TEST(RotateNode, HugeAngleIsReducedOnlyOnceAndStillFinite)
+// 1e6 degrees is reduced by 360 once only, to 999640, and taken as it is. A
+// turn of 360 with the degree factor D is 360 D radians, 2 pi plus 2.04e-11,
+// so the 2776 turns of 360 that separate 999640 from 280 leave the result
+// turned by 2776 * 360 * (D - pi/180) = 5.66e-8 radians against a turn to
+// 280; a full reduction would leave none.
+TEST(RotateNode, HugeAngleIsReducedOnlyOnce)
 {
-    double x = 1, y = 0;
-    glyphline::RotateNode(&x, &y, 1, 1e6);
-    EXPECT_EQ(x, std::cos((360 - (1e6 - 360)) * 0.01745329252) * 1.0);
-    EXPECT_EQ(y, std::sin((360 - (1e6 - 360)) * 0.01745329252) * (-1.0));
+    double x = 1, y = 0, x280 = 1, y280 = 0;
+    ASSERT_EQ(glyphline::RotateNode(&x, &y, 1, 1e6), 1);
+    ASSERT_EQ(glyphline::RotateNode(&x280, &y280, 1, 280), 1);
+    const long double pi = 3.141592653589793238462643383279503L;
+    const long double drift = 2776.0L * 360 * (0.01745329252L - pi / 180);
+    const long double between = std::atan2(static_cast<long double>(x280) * y - static_cast<long double>(y280) * x,
+                                           static_cast<long double>(x280) * x + static_cast<long double>(y280) * y);
+    EXPECT_NEAR(static_cast<double>(between), static_cast<double>(drift), 1e-10);
+    EXPECT_NEAR(std::hypot(x, y), 1.0, 1e-15);
 }
 
 class GetSegLenGolden : public ::testing::TestWithParam<golden::SegLenCase> {};

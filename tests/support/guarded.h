@@ -17,8 +17,59 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <vector>
 
 enum class Guard { After, Before };
+
+namespace detail {
+
+// Mappings of a body between two inaccessible pages. Programs that make many
+// short-lived guarded arrays (the fuzz harnesses make dozens per input) spent
+// a fifth of their time mapping, protecting and unmapping; a released
+// mapping is therefore kept, guard pages still inaccessible, and handed out
+// again for an array of the same mapped size.
+struct Mapping {
+    void *base;
+    std::size_t total;
+};
+
+inline std::vector<Mapping> &spareMappings()
+{
+    static auto *spare = new std::vector<Mapping>;
+    return *spare;
+}
+
+inline void *takeMapping(std::size_t total)
+{
+    auto &spare = spareMappings();
+    for (auto it = spare.begin(); it != spare.end(); ++it) {
+        if (it->total == total) {
+            void *p = it->base;
+            spare.erase(it);
+            return p;
+        }
+    }
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void *p = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    auto *b = static_cast<unsigned char *>(p);
+    ::mprotect(b, page, PROT_NONE);
+    ::mprotect(b + total - page, page, PROT_NONE);
+    return p;
+}
+
+inline void giveBackMapping(void *base, std::size_t total)
+{
+    auto &spare = spareMappings();
+    if (spare.size() < 64) {
+        spare.push_back(Mapping{base, total});
+        return;
+    }
+    ::munmap(base, total);
+}
+
+}  // namespace detail
 
 template <class T>
 class Guarded {
@@ -29,14 +80,14 @@ public:
         const std::size_t bytes = n * sizeof(T);
         const std::size_t body = (bytes + page_ - 1) / page_ * page_;
         total_ = body + 2 * page_;
-        void *p = ::mmap(nullptr, total_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) std::abort();
-        base_ = static_cast<unsigned char *>(p);
-        ::mprotect(base_, page_, PROT_NONE);
-        ::mprotect(base_ + page_ + body, page_, PROT_NONE);
+        base_ = static_cast<unsigned char *>(detail::takeMapping(total_));
         unsigned char *start = where == Guard::After ? base_ + page_ + (body - bytes) : base_ + page_;
         data_ = reinterpret_cast<T *>(start);
-        for (std::size_t i = 0; i < n; ++i) new (data_ + i) T{};
+        if constexpr (std::is_trivially_default_constructible_v<T>) {
+            std::memset(start, 0, bytes);  // T{} for the plain records and numbers used here
+        } else {
+            for (std::size_t i = 0; i < n; ++i) new (data_ + i) T{};
+        }
     }
     Guarded(Guarded &&o) noexcept
         : n_(o.n_), page_(o.page_), total_(o.total_), base_(o.base_), data_(o.data_)
@@ -47,7 +98,7 @@ public:
     Guarded &operator=(const Guarded &) = delete;
     ~Guarded()
     {
-        if (base_) ::munmap(base_, total_);
+        if (base_) detail::giveBackMapping(base_, total_);
     }
 
     T *data() { return data_; }
