@@ -21,7 +21,7 @@ struct SphereOptions {
     int precision = 0;
 };
 
-struct Spec {
+struct SphereCommand {
     const char *name, *description, *names, *help;
     const char *valueNames[4];
     bool latitude[4];
@@ -79,27 +79,27 @@ void batch(const SphereOptions &o, BatchKind kind)
     if (std::rename(temp.c_str(), o.output.c_str()) != 0) throw UsageError("cannot write " + o.output);
 }
 
-void add(CLI::App &app, std::vector<Command> &commands, const Spec &spec)
+void add(CLI::App &app, std::vector<Command> &commands, const SphereCommand &def)
 {
     auto o = std::make_shared<SphereOptions>();
-    CLI::App *cmd = app.add_subcommand(spec.name, spec.description);
+    CLI::App *cmd = app.add_subcommand(def.name, def.description);
     cmd->group("Sphere");
-    auto *values = cmd->add_option(spec.names, o->v, spec.help)->expected(4);
+    auto *values = cmd->add_option(def.names, o->v, def.help)->expected(4);
     for (int i = 0; i < 4; ++i)
-        values->check((spec.latitude[i] ? latitude(spec.valueNames[i]) : finite(spec.valueNames[i]))
+        values->check((def.latitude[i] ? latitude(def.valueNames[i]) : finite(def.valueNames[i]))
                           .application_index(i));
     auto *input = cmd->add_option("-i,--input", o->input,
-                                  std::string("many cases from a CSV file (- for standard input): ") + spec.columns);
+                                  std::string("many cases from a CSV file (- for standard input): ") + def.columns);
     values->excludes(input);
     cmd->add_option("-o,--output", o->output, "with --input: write the CSV to this file instead of standard output")
         ->needs(input);
     cmd->add_option("-p,--precision", o->precision,
                     "significant digits; 0 (the default) writes the shortest text that reads back to the same number")
         ->check(CLI::Range(0, 17));
-    cmd->footer(std::string(spec.output) +
+    cmd->footer(std::string(def.output) +
                 "\nA result that is not finite is not printed: the command fails with exit status 2. A latitude "
                 "outside -90..90 or a value that is not a finite number fails likewise, naming it (and its row).");
-    const Spec s = spec;
+    const SphereCommand s = def;
     commands.push_back({cmd, [o, s] {
                             if (!o->input.empty()) return batch(*o, s.kind);
                             if (o->v.size() != 4)
@@ -119,14 +119,14 @@ void add(CLI::App &app, std::vector<Command> &commands, const Spec &spec)
 void addSphere(CLI::App &app, std::vector<Command> &commands)
 {
     add(app, commands,
-        Spec{"course", "initial great-circle course from one position to another", "lon1 lat1 lon2 lat2",
+        SphereCommand{"course", "initial great-circle course from one position to another", "lon1 lat1 lon2 lat2",
              "positions in degrees, longitude east positive, latitude within -90..90",
              {"lon1", "lat1", "lon2", "lat2"}, {false, true, false, true}, BatchKind::Course,
              "a header naming lon1,lat1,lon2,lat2 (other columns pass through), or those four numbers per row",
              "Output: the course in degrees clockwise from north, 0..360. With --input: the rows as CSV with the "
              "column course added."});
     add(app, commands,
-        Spec{"destination", "where a great circle leads from a position, a course and a distance",
+        SphereCommand{"destination", "where a great circle leads from a position, a course and a distance",
              "lon lat distance course",
              "start in degrees (longitude east positive, latitude within -90..90), distance in degrees of arc, "
              "course in degrees clockwise from north",
