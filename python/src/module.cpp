@@ -194,7 +194,9 @@ struct Elementwise {
     }
 };
 
-py::object bearing(py::handle dx, py::handle dy)
+// One direction function over arrays of vector components.
+template <double (*direction)(double, double)>
+py::object directions(py::handle dx, py::handle dy)
 {
     Elementwise a{{dx, "dx"}, {dy, "dy"}};
     auto out = a.output();
@@ -203,24 +205,14 @@ py::object bearing(py::handle dx, py::handle dy)
     double *o = out.data();
     {
         py::gil_scoped_release nogil;
-        for (py::ssize_t i = 0; i < n; ++i) o[i] = gl::getang(x[i * sx], y[i * sy]);
+        for (py::ssize_t i = 0; i < n; ++i) o[i] = direction(x[i * sx], y[i * sy]);
     }
     return out.result();
 }
 
-py::object foldedDirection(py::handle dx, py::handle dy)
-{
-    Elementwise a{{dx, "dx"}, {dy, "dy"}};
-    auto out = a.output();
-    const double *x = a.data(0), *y = a.data(1);
-    const py::ssize_t sx = a.step[0], sy = a.step[1], n = a.size;
-    double *o = out.data();
-    {
-        py::gil_scoped_release nogil;
-        for (py::ssize_t i = 0; i < n; ++i) o[i] = gl::getang1(x[i * sx], y[i * sy]);
-    }
-    return out.result();
-}
+py::object bearing(py::handle dx, py::handle dy) { return directions<gl::getang>(dx, dy); }
+
+py::object foldedDirection(py::handle dx, py::handle dy) { return directions<gl::getang1>(dx, dy); }
 
 py::tuple rotate(py::handle x, py::handle y, py::handle length, py::handle angle)
 {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "io/numbers.h"
+
 namespace gltool {
 
 void addIo(CLI::App *cmd, IoOptions &io, bool svg)
@@ -145,6 +147,21 @@ std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::strin
     } catch (const ProjectionError &err) {
         throw UsageError(source.name() + ": " + err.what());
     }
+}
+
+std::string showValues(const char *command, const std::vector<double> &args, int precision,
+                       std::initializer_list<double> results)
+{
+    std::string s;
+    for (double r : results) {
+        if (!std::isfinite(r)) {
+            std::string shown;
+            for (double a : args) shown += " " + formatNumber(a);
+            throw InputError(std::string(command) + shown + ": the result is not finite");
+        }
+        s += (s.empty() ? "" : " ") + formatNumber(r, precision);
+    }
+    return s;
 }
 
 }  // namespace gltool

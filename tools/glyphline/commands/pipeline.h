@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,5 +88,12 @@ void addLength(CLI::App &app, std::vector<Command> &commands);
 void addConvert(CLI::App &app, std::vector<Command> &commands);
 void addValues(CLI::App &app, std::vector<Command> &commands);
 void addSphere(CLI::App &app, std::vector<Command> &commands);
+
+// The numbers a value command prints for one case, separated by spaces, or
+// an InputError naming the command and its arguments when one is not
+// finite: such a command has nothing else to write, and "nan" is no number
+// to a reader.
+std::string showValues(const char *command, const std::vector<double> &args, int precision,
+                       std::initializer_list<double> results);
 
 }  // namespace gltool

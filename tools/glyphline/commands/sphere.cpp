@@ -29,22 +29,6 @@ struct SphereCommand {
     const char *columns, *output;
 };
 
-// The numbers of a result, or a failure when one is not finite: "nan" is no
-// number to a reader.
-std::string show(const char *command, const SphereOptions &in, std::initializer_list<double> results)
-{
-    std::string s;
-    for (double r : results) {
-        if (!std::isfinite(r)) {
-            std::string args;
-            for (double a : in.v) args += " " + formatNumber(a);
-            throw InputError(std::string(command) + args + ": the result is not finite");
-        }
-        s += (s.empty() ? "" : " ") + formatNumber(r, in.precision);
-    }
-    return s;
-}
-
 void batch(const SphereOptions &o, BatchKind kind)
 {
     const BatchOptions b{kind, o.input == "-" ? std::string("standard input") : o.input, o.precision};
@@ -106,10 +90,11 @@ void add(CLI::App &app, std::vector<Command> &commands, const SphereCommand &def
                                 throw UsageError(std::string(s.name) + " needs " + s.names + ", or --input FILE");
                             const auto &v = o->v;
                             if (s.kind == BatchKind::Course) {
-                                std::cout << show(s.name, *o, {courseDegrees(v[0], v[1], v[2], v[3])}) << "\n";
+                                std::cout << showValues(s.name, v, o->precision, {courseDegrees(v[0], v[1], v[2], v[3])})
+                                          << "\n";
                             } else {
                                 const auto [lon, lat] = destinationDegrees(v[0], v[1], v[2], v[3]);
-                                std::cout << show(s.name, *o, {lon, lat}) << "\n";
+                                std::cout << showValues(s.name, v, o->precision, {lon, lat}) << "\n";
                             }
                         }});
 }

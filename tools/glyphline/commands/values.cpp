@@ -19,22 +19,6 @@ struct Values {
     int precision = 0;
 };
 
-// The numbers of a result, or a failure when one is not finite: a value
-// command has nothing else to write, and "nan" is no number to a reader.
-std::string show(const char *command, const Values &in, std::initializer_list<double> results)
-{
-    std::string s;
-    for (double r : results) {
-        if (!std::isfinite(r)) {
-            std::string args;
-            for (double a : in.v) args += " " + formatNumber(a);
-            throw InputError(std::string(command) + args + ": the result is not finite");
-        }
-        s += (s.empty() ? "" : " ") + formatNumber(r, in.precision);
-    }
-    return s;
-}
-
 CLI::App *valueCommand(CLI::App &app, const char *name, const char *description, const char *group, int count,
                        const char *names, const char *help, const std::string &output, Values &values)
 {
@@ -58,8 +42,9 @@ void addValues(CLI::App &app, std::vector<Command> &commands)
                                "Output: 'bearing B' (degrees clockwise from north, 0..360) and 'folded F' (0..180).",
                                *ang);
     commands.push_back({angle, [ang] {
-                            const std::string b = show("angle", *ang, {glyphline::getang(ang->v[0], ang->v[1])});
-                            const std::string f = show("angle", *ang, {glyphline::getang1(ang->v[0], ang->v[1])});
+                            const double dx = ang->v[0], dy = ang->v[1];
+                            const std::string b = showValues("angle", ang->v, ang->precision, {glyphline::getang(dx, dy)});
+                            const std::string f = showValues("angle", ang->v, ang->precision, {glyphline::getang1(dx, dy)});
                             std::cout << "bearing " << b << "\nfolded " << f << "\n";
                         }});
 
@@ -70,7 +55,7 @@ void addValues(CLI::App &app, std::vector<Command> &commands)
     commands.push_back({rotate, [rot] {
                             double x = rot->v[0], y = rot->v[1];
                             glyphline::RotateNode(&x, &y, rot->v[2], rot->v[3]);
-                            std::cout << show("rotate", *rot, {x, y}) << "\n";
+                            std::cout << showValues("rotate", rot->v, rot->precision, {x, y}) << "\n";
                         }});
 }
 
