@@ -61,7 +61,7 @@ double farthest(const geos::geom::GeometryFactory &f, const Line &from, const ge
 {
     double d = 0;
     for (const PtXY &p : from) {
-        auto pt = f.createPoint(geos::geom::Coordinate(p.x, p.y));
+        const std::unique_ptr<geos::geom::Point> pt(f.createPoint(geos::geom::Coordinate(p.x, p.y)));
         d = std::max(d, pt->distance(&to));
     }
     return d;

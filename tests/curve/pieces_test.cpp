@@ -36,7 +36,11 @@ public:
     {
         auto target = line(to);
         double d = 0;
-        for (const PtXY &p : from) d = std::max(d, factory_->createPoint(geos::geom::Coordinate(p.x, p.y))->distance(target.get()));
+        for (const PtXY &p : from) {
+            // GEOS hands the point over as a raw pointer for the caller to own.
+            const std::unique_ptr<geos::geom::Point> point(factory_->createPoint(geos::geom::Coordinate(p.x, p.y)));
+            d = std::max(d, point->distance(target.get()));
+        }
         return d;
     }
     std::vector<Line> readWkt(const std::string &path) const

@@ -54,7 +54,8 @@ TEST(ToolSmooth, ExampleContoursFollowTheirLines)
         auto in = input[i]->getCoordinates(), out = output[i]->getCoordinates();
         double worst = 0;
         for (std::size_t k = 0; k < out->size(); ++k) {
-            auto p = geos::geom::GeometryFactory::getDefaultInstance()->createPoint(out->getAt(k));
+            const std::unique_ptr<geos::geom::Point> p(
+                geos::geom::GeometryFactory::getDefaultInstance()->createPoint(out->getAt(k)));
             worst = std::max(worst, p->distance(input[i].get()));
         }
         EXPECT_LE(worst, 8.5);
