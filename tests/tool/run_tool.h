@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,33 @@ inline std::string run(const std::string &args)
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     EXPECT_EQ(::pclose(p), 0) << command;
     return out;
+}
+
+// Standard output, standard error and exit status of `TOOL args`, whatever
+// the status.
+struct Ran {
+    int rc = -1;
+    std::string out, err;
+};
+
+inline Ran runAny(const std::string &args)
+{
+    const std::string errFile = std::string(TOOL_WORKDIR) + "/stderr-" + std::to_string(::getpid()) + ".txt";
+    const std::string command = std::string(TOOL) + " " + args + " 2>" + errFile;
+    Ran r;
+    FILE *p = ::popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = ::pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE *e = std::fopen(errFile.c_str(), "r")) {
+        while ((n = std::fread(buf, 1, sizeof buf, e)) > 0) r.err.append(buf, n);
+        std::fclose(e);
+    }
+    std::remove(errFile.c_str());
+    return r;
 }
 
 inline std::vector<std::string> lines(const std::string &text)

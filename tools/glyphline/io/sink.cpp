@@ -13,6 +13,7 @@
 #include "atomic_output.h"
 #include "errors.h"
 #include "gdal_errors.h"
+#include "numbers.h"
 
 namespace gltool {
 
@@ -121,8 +122,18 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
     // all at once and loses their order; by default, write them as they come.
     if (driverName == "FlatGeobuf" && !hasOption(options_.lco, "SPATIAL_INDEX")) lco.AddString("SPATIAL_INDEX=NO");
     // CSV: the geometry goes into a WKT column written by shapeWkt, exactly,
-    // unless the user asks the driver for its own geometry columns.
-    const bool csvWkt = driverName == "CSV" && !hasOption(options_.lco, "GEOMETRY");
+    // unless the user asks the driver for its own geometry columns; a layer
+    // without geometry gets no such column.
+    const bool csv = driverName == "CSV";
+    const bool csvWkt = csv && type != wkbNone && !hasOption(options_.lco, "GEOMETRY");
+    // The CSV driver writes real fields with 15 significant digits, which
+    // loses the last bits; result fields of reals are therefore written as
+    // formatNumber's text, as the WKT is.
+    realsAsText_ = csv;
+    // A text column that looks like a number (a CSV's columns come in as
+    // text when nothing says otherwise) is written as it came, without
+    // quotes; quotes stay where a value needs them.
+    if (csv && !hasOption(options_.lco, "STRING_QUOTING")) lco.AddString("STRING_QUOTING=IF_NEEDED");
 
     CPLErrorReset();
     ds_ = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, dsco.List());
@@ -168,10 +179,15 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
             fieldMap_[static_cast<std::size_t>(i)] = create(*fd);
         }
     for (const auto &f : fields_) {
-        OGRFieldDefn defn(f.name.c_str(), f.type);
-        defn.SetSubType(f.subtype);
+        OGRFieldDefn defn(f.name.c_str(), realsAsText_ && f.type == OFTReal ? OFTString : f.type);
+        if (defn.GetType() == f.type) defn.SetSubType(f.subtype);
         resultIndex_.push_back(create(defn));
     }
+    // Formats on a database (GeoPackage) commit every feature on its own
+    // unless told otherwise, which makes a million features take minutes;
+    // they are written in transactions of many features instead, as ogr2ogr
+    // writes them. (The file appears only when complete either way.)
+    if (ds_->TestCapability(ODsCTransactions) && ds_->StartTransaction() == OGRERR_NONE) inTransaction_ = true;
 }
 
 FeatureSink::~FeatureSink()
@@ -241,14 +257,25 @@ void FeatureSink::writeFeature(const InFeature *from, std::unique_ptr<OGRGeometr
                     out.SetFieldNull(k);
                 else if constexpr (std::is_same_v<T, long long>)
                     out.SetField(k, static_cast<GIntBig>(v));
-                else if constexpr (std::is_same_v<T, double>)
-                    out.SetField(k, v);
+                else if constexpr (std::is_same_v<T, double>) {
+                    if (realsAsText_)
+                        out.SetField(k, formatNumber(v, options_.precision).c_str());
+                    else
+                        out.SetField(k, v);
+                }
                 else
                     out.SetField(k, v.c_str());
             },
             values[i]);
     }
     CPLErrorReset();
+    if (inTransaction_ && ++pending_ == kTransactionSize) {
+        pending_ = 0;
+        if (ds_->CommitTransaction() != OGRERR_NONE || ds_->StartTransaction() != OGRERR_NONE)
+            throw UsageError("cannot write " + (options_.output.empty() ? std::string("standard output") : options_.output) +
+                             ": " + lastGdalError());
+        CPLErrorReset();
+    }
     if (layer_->CreateFeature(&out) != OGRERR_NONE)
         throw UsageError((from ? from->where : std::string("a result")) + ": cannot write it to " +
                          (options_.output.empty() ? std::string("standard output") : options_.output) + ": " +
@@ -264,6 +291,10 @@ void FeatureSink::commit()
         text_ = nullptr;
     } else if (ds_) {
         CPLErrorReset();
+        if (inTransaction_ && ds_->CommitTransaction() != OGRERR_NONE)
+            throw UsageError("cannot finish " + (options_.output.empty() ? "standard output" : options_.output) + ": " +
+                             lastGdalError());
+        inTransaction_ = false;
         GDALClose(ds_);
         ds_ = nullptr;
         layer_ = nullptr;

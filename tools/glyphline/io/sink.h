@@ -81,6 +81,10 @@ private:
     std::vector<int> fieldMap_;       // input field index -> output field index, -1 when left out
     std::vector<int> resultIndex_;    // result field -> output field index
     int wktField_ = -1;               // CSV: the column our exact WKT goes into
+    bool realsAsText_ = false;        // CSV: real result fields written by formatNumber
+    bool inTransaction_ = false;      // features are written in transactions of kTransactionSize
+    long long pending_ = 0;
+    static constexpr long long kTransactionSize = 100000;
     std::vector<ResultField> fields_;
 };
 

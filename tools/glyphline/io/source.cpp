@@ -206,7 +206,7 @@ public:
         name_ = shown;
         std::vector<std::string> oo = o.openOptions;
         const bool csv = upper(o.driver) == "CSV" || (o.driver.empty() && extension(path) == ".CSV");
-        if (csv) csvDefaults(oo);
+        if (csv && !o.csvAsTable) csvDefaults(oo);
         CPLStringList openOptions, drivers;
         for (const auto &s : oo) openOptions.AddString(s.c_str());
         if (!o.driver.empty()) drivers.AddString(o.driver.c_str());

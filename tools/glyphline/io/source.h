@@ -20,6 +20,11 @@ struct InputOptions {
     std::string layer;                     // -l: the layer to read
     std::string driver;                    // -if: the OGR driver to try (or WKT)
     std::vector<std::string> openOptions;  // -oo NAME=VALUE
+    // A CSV read as a table: its columns as text, exactly as written, and no
+    // geometry made from x/y columns (a WKT column still gives one, and -oo
+    // options still apply). Otherwise a CSV's x/y or WKT columns are its
+    // geometry and the other columns get the types their values have.
+    bool csvAsTable = false;
 };
 
 // One input feature: its OGR feature (attributes, and the geometry as read)
