@@ -2,12 +2,19 @@
 // run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include "run_tool.h"
 
@@ -76,6 +83,180 @@ TEST(ToolBatch, TenThousandCasesMatchTheSingleCaseCommand)
             EXPECT_EQ(row.substr(0, row.find(',')), std::to_string(i));
         }
     }
+}
+
+
+// ---- point layers: the geometry is the start
+
+struct City {
+    const char *name;
+    double lon, lat;
+};
+
+const City kCities[] = {
+    {"Paris", 2.35, 48.86},       {"New York", -74.01, 40.71}, {"Tokyo", 139.69, 35.69},
+    {"Sydney", 151.21, -33.87},   {"Cape Town", 18.42, -33.92}, {"Reykjavik", -21.94, 64.15},
+    {"Quito", -78.47, -0.18},     {"Honolulu", -157.86, 21.31},
+};
+constexpr std::size_t kCityCount = sizeof kCities / sizeof kCities[0];
+
+// Writes the cities as points in WGS 84 with OGR, each with the fields of
+// its case: course: lon2,lat2 (the next city); destination: distance and
+// course (made up from its index).
+void writeCities(const std::string &path, const char *driver, bool course)
+{
+    GDALAllRegister();
+    std::filesystem::remove(path);
+    GDALDriver *d = GetGDALDriverManager()->GetDriverByName(driver);
+    ASSERT_NE(d, nullptr);
+    std::unique_ptr<GDALDataset> ds(d->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    ASSERT_NE(ds, nullptr);
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    OGRLayer *layer = ds->CreateLayer("cities", &wgs84, wkbPoint, nullptr);
+    ASSERT_NE(layer, nullptr);
+    OGRFieldDefn name("name", OFTString);
+    layer->CreateField(&name);
+    for (const char *field : course ? std::vector<const char *>{"lon2", "lat2"}
+                                    : std::vector<const char *>{"distance", "course"}) {
+        OGRFieldDefn f(field, OFTReal);
+        layer->CreateField(&f);
+    }
+    for (std::size_t i = 0; i < kCityCount; ++i) {
+        const City &c = kCities[i], &next = kCities[(i + 1) % kCityCount];
+        OGRFeature f(layer->GetLayerDefn());
+        f.SetField("name", c.name);
+        if (course) {
+            f.SetField("lon2", next.lon);
+            f.SetField("lat2", next.lat);
+        } else {
+            f.SetField("distance", 10.0 + 7.5 * static_cast<double>(i));
+            f.SetField("course", 45.0 * static_cast<double>(i) + 0.1);
+        }
+        f.SetGeometryDirectly(new OGRPoint(c.lon, c.lat));
+        ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE);
+    }
+}
+
+// The numbers the single-case command prints.
+std::vector<double> single(const char *command, double a, double b, double c, double d)
+{
+    std::istringstream in(tooltest::run(std::string(command) + " -- " + g17(a) + " " + g17(b) + " " + g17(c) + " " + g17(d)));
+    std::vector<double> v;
+    for (std::string word; in >> word;) v.push_back(std::strtod(word.c_str(), nullptr));
+    return v;
+}
+
+// The initial course of the great circle from one position to another,
+// the textbook formula, in degrees 0..360.
+double textbookCourse(double lon1, double lat1, double lon2, double lat2)
+{
+    const double r = M_PI / 180, dl = (lon2 - lon1) * r;
+    const double c = std::atan2(std::sin(dl) * std::cos(lat2 * r),
+                                std::cos(lat1 * r) * std::sin(lat2 * r) - std::sin(lat1 * r) * std::cos(lat2 * r) * std::cos(dl));
+    return std::fmod(c / r + 360, 360);
+}
+
+// A GeoPackage of cities in, a GeoPackage out: every city in its place with
+// its name and point, and the course to the next city as the single-case
+// command gives it (and near the textbook's).
+TEST(ToolBatch, CoursesFromAPointLayer)
+{
+    const std::string in = TOOL_WORKDIR "/cities_course.gpkg", out = TOOL_WORKDIR "/courses_out.gpkg";
+    writeCities(in, "GPKG", true);
+    std::filesystem::remove(out);
+    const tooltest::Ran r = tooltest::runAny("course -i " + in + " -o " + out);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::unique_ptr<GDALDataset> ds(GDALDataset::Open(out.c_str(), GDAL_OF_VECTOR));
+    ASSERT_NE(ds, nullptr);
+    OGRLayer *layer = ds->GetLayer(0);
+    ASSERT_EQ(wkbFlatten(layer->GetGeomType()), wkbPoint);
+    ASSERT_NE(layer->GetSpatialRef(), nullptr);
+    EXPECT_STREQ(layer->GetSpatialRef()->GetAuthorityCode(nullptr), "4326");
+    std::size_t i = 0;
+    for (auto &f : *layer) {
+        ASSERT_LT(i, kCityCount);
+        const City &c = kCities[i], &next = kCities[(i + 1) % kCityCount];
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(f->GetFieldAsString("name"), c.name);
+        EXPECT_EQ(f->GetFieldAsDouble("lon2"), next.lon);
+        const OGRPoint *p = f->GetGeometryRef()->toPoint();
+        EXPECT_EQ(p->getX(), c.lon);
+        EXPECT_EQ(p->getY(), c.lat);
+        const double course = f->GetFieldAsDouble("course");
+        EXPECT_EQ(std::vector<double>{course}, single("course", c.lon, c.lat, next.lon, next.lat));
+        EXPECT_NEAR(course, textbookCourse(c.lon, c.lat, next.lon, next.lat), 1e-6);
+        ++i;
+    }
+    EXPECT_EQ(i, kCityCount);
+}
+
+// GeoJSON points in, CSV out on standard output: the point comes out as
+// WKT, the fields in their order, and dest_lon,dest_lat as the single-case
+// command writes them, to the digit.
+TEST(ToolBatch, DestinationsFromAPointLayer)
+{
+    const std::string in = TOOL_WORKDIR "/cities_destination.geojson";
+    writeCities(in, "GeoJSON", false);
+    const auto out = lines(tooltest::run("destination -i " + in));
+    ASSERT_EQ(out.size(), kCityCount + 1);
+    EXPECT_EQ(out[0], "WKT,name,distance,course,dest_lon,dest_lat");
+    for (std::size_t i = 0; i < kCityCount; ++i) {
+        const City &c = kCities[i];
+        SCOPED_TRACE(c.name);
+        const double distance = 10.0 + 7.5 * static_cast<double>(i), course = 45.0 * static_cast<double>(i) + 0.1;
+        std::string want = tooltest::run("destination -- " + g17(c.lon) + " " + g17(c.lat) + " " + g17(distance) +
+                                         " " + g17(course));
+        ASSERT_FALSE(want.empty());
+        want.pop_back();
+        want.replace(want.find(' '), 1, ",");
+        const std::string &row = out[i + 1];
+        // (The cities' coordinates have at most 5 digits: %g writes them as typed.)
+        std::ostringstream point;
+        point << "POINT (" << c.lon << " " << c.lat << "),";
+        EXPECT_EQ(row.rfind(point.str(), 0), 0u) << row;
+        EXPECT_NE(row.find(std::string(",") + c.name + ","), std::string::npos) << row;
+        EXPECT_EQ(row.substr(row.size() - want.size()), want) << row;
+    }
+}
+
+// ---- CSV: every other column passes through as it was written
+
+TEST(ToolBatch, CsvColumnsPassThrough)
+{
+    const std::string in = TOOL_WORKDIR "/extra_columns.csv";
+    {
+        std::ofstream f(in);
+        f << "id,name,LAT2,lon2,note,Lat1,lon1,empty\n"
+             "007,\"Lake, North\",0,1,\"said \"\"hi\"\"\",0,0,\n"
+             "008,West, 0,-1,1.50,0,0,\n"
+             "009,North Pole,90,0,,0,0,x\n";
+    }
+    // Courses from (0 0): due east and due west are 90 and 270 only up to
+    // the library's pi (3.14159265358979), due north is exactly 0.
+    EXPECT_EQ(tooltest::run("course -i " + in),
+              "id,name,LAT2,lon2,note,Lat1,lon1,empty,course\n"
+              "007,\"Lake, North\",0,1,\"said \"\"hi\"\"\",0,0,,90.00000000000009\n"
+              "008,West, 0,-1,1.50,0,0,,269.9999999999999\n"
+              "009,North Pole,90,0,,0,0,x,0\n");
+}
+
+// A bad latitude in the middle of a file stops the run: exit status 2, the
+// file, the row and the column named, and no output file.
+TEST(ToolBatch, BadLatitudeInTheMiddle)
+{
+    const std::string in = TOOL_WORKDIR "/bad_middle.csv", out = TOOL_WORKDIR "/bad_middle_out.csv";
+    {
+        std::ofstream f(in);
+        f << "lon1,lat1,lon2,lat2\n0,0,1,1\n2,2,3,3\n4,4,5,95\n6,6,7,7\n";
+    }
+    std::filesystem::remove(out);
+    const tooltest::Ran r = tooltest::runAny("course -i " + in + " -o " + out);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find(in + ", layer bad_middle, feature 3: column lat2: latitude outside -90..90: 95"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace
