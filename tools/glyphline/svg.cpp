@@ -82,14 +82,18 @@ std::string SvgPicture::render() const
                 minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
                 minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
             }
+    // The extent is that of the points drawn, and nothing else: a picture
+    // with nothing in it shows the unit square.
     if (!(minX <= maxX)) minX = minY = 0, maxX = maxY = 1;
-    const double spanX = std::max(maxX - minX, 1e-12), spanY = std::max(maxY - minY, 1e-12);
-    const double scale = std::min((W - 2 * margin) / spanX, (H - 2 * margin - legendH) / spanY);
+    // Distances are taken in halves, so that data spanning more than the
+    // largest double (from -1.7e308 to 1.7e308) still gets a finite scale.
+    const double halfX = std::max(maxX / 2 - minX / 2, 1e-12), halfY = std::max(maxY / 2 - minY / 2, 1e-12);
+    const double scale = std::min((W - 2 * margin) / halfX, (H - 2 * margin - legendH) / halfY);  // per half unit
     // Centred in the drawing area below the legend; y grows northward.
-    const double offX = (W - 2 * margin - spanX * scale) / 2;
-    const double offY = (H - 2 * margin - legendH - spanY * scale) / 2;
-    auto sx = [&](double x) { return margin + offX + (x - minX) * scale; };
-    auto sy = [&](double y) { return H - margin - offY - (y - minY) * scale; };
+    const double offX = (W - 2 * margin - halfX * scale) / 2;
+    const double offY = (H - 2 * margin - legendH - halfY * scale) / 2;
+    auto sx = [&](double x) { return margin + offX + (x / 2 - minX / 2) * scale; };
+    auto sy = [&](double y) { return H - margin - offY - (y / 2 - minY / 2) * scale; };
 
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fmt(W) + "\" height=\"" + fmt(H) +
@@ -118,7 +122,9 @@ std::string SvgPicture::render() const
         } else {
             for (std::size_t i = 0; i < it.lines.size(); ++i) {
                 const Line &seg = it.lines[i];
-                if (seg.size() < 2) continue;
+                if (seg.size() < 2 || !std::isfinite(seg[0].x) || !std::isfinite(seg[0].y) ||
+                    !std::isfinite(seg[1].x) || !std::isfinite(seg[1].y))
+                    continue;
                 s += "<line x1=\"" + fmt(sx(seg[0].x)) + "\" y1=\"" + fmt(sy(seg[0].y)) + "\" x2=\"" +
                      fmt(sx(seg[1].x)) + "\" y2=\"" + fmt(sy(seg[1].y)) + "\" stroke=\"" + ramp(i, it.lines.size()) +
                      "\" stroke-width=\"2\" marker-end=\"url(#arrow)\"/>\n";

@@ -77,12 +77,13 @@ void smooth(const SmoothOptions &o)
                 ++b.kept;
             }
             b.points += static_cast<long long>(out.size());
-            if (!o.io.svg.empty()) {
-                picture.polyline(input, "#999999", 1, true, "line (input)");
-                picture.polyline(out, "#1f6fd0", 2, false, "smoothed curve");
-            }
+            if (!o.io.svg.empty()) picture.polyline(input, "#999999", 1, true, "line (input)");
             r.shape.parts.push_back(std::move(out));
         }
+        // A result that is not finite is written as an empty geometry, so
+        // it is not drawn either.
+        if (!o.io.svg.empty() && r.shape.allFinite())
+            for (const Line &curve : r.shape.parts) picture.polyline(curve, "#1f6fd0", 2, false, "smoothed curve");
         // A curve that never turned has no range of directions.
         const bool turned = b.minDir <= b.maxDir;
         r.values = {b.points, b.pieces, b.kept, b.maxTurn, turned ? FieldValue(b.minDir) : FieldValue(),

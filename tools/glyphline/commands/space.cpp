@@ -1,6 +1,7 @@
 // space and vspace: points along each line at equal distances, or at
 // distances that widen and narrow with the line's bends.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -54,7 +55,11 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
             if (!o.io.svg.empty()) picture.polyline(line, "#999999", 1.5, false, "line (input)");
         }
         frame->fromPlane(pts);
-        if (!o.io.svg.empty()) picture.points(pts, "#e07b00", 3.5, "points along the line");
+        // A result that is not finite is written as an empty geometry, so
+        // it is not drawn either.
+        const bool finite = std::all_of(pts.begin(), pts.end(),
+                                        [](const PtXY &p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+        if (!o.io.svg.empty() && finite) picture.points(pts, "#e07b00", 3.5, "points along the line");
         r.values = {static_cast<long long>(pts.size())};
         r.shape.parts.push_back(std::move(pts));
         return r;
