@@ -26,7 +26,8 @@ void addIo(CLI::App *cmd, IoOptions &io, bool svg)
                     "output format: an OGR driver name (GPKG, \"ESRI Shapefile\", GeoJSON, FlatGeobuf, CSV, ...) or "
                     "WKT (one geometry per line, the default on standard output)");
     cmd->add_option("-p,--precision", io.out.precision,
-                    "significant digits of coordinates in WKT and GeoJSON output; 0 (the default) writes the "
+                    "significant digits of numbers written as text: coordinates in WKT and GeoJSON output, a CSV's "
+                    "WKT column and result fields; 0 (the default) writes the "
                     "shortest text that reads back to the same number")
         ->check(CLI::Range(0, 17))
         ->capture_default_str();
