@@ -8,9 +8,9 @@
 // matched without regard to case, among any other columns. When the layer
 // has no columns for the start (lon1,lat1 or lon,lat), each feature's point
 // geometry is the start and only the other two values are columns. A CSV
-// without a header row (its first row all numbers) has OGR's column names
-// field_1, field_2, ...: its first four columns are then taken in the order
-// above. Degrees throughout, longitude east positive, distance in degrees
+// without a header row (OGR takes a first row with any number in it for
+// data) has OGR's column names field_1, field_2, ...: its first four
+// columns are then taken in the order above. Degrees throughout, longitude east positive, distance in degrees
 // of arc.
 #pragma once
 
