@@ -96,6 +96,14 @@ private:
     static constexpr std::uint32_t kSeveral = EndpointGrid::kNone - 1;  // above every position and segment
 
     void moveScout();
+    // The first entry at or after at, and before last, that is not taken
+    // (last when there is none); at is taken.
+    std::uint32_t pastTaken(std::uint32_t at, std::uint32_t last);
+
+    static constexpr std::uint8_t kTaken = 1;
+    // Taken, and skip_ holds where the run of taken entries beginning here
+    // ends within its bucket.
+    static constexpr std::uint8_t kTakenSkip = 2;
 
     const SegXY *segs_;
     std::uint32_t n_;
@@ -104,10 +112,13 @@ private:
     bool indexed_ = false;
     bool notesKnown_ = false;
     std::uint8_t *placed_ = nullptr;  // by segment
+    std::uint32_t firstUnplaced_ = 0;  // no segment below it is unplaced
+    std::uint32_t shortsLeft_ = 0;     // unplaced short segments, counted only without the grid
     // The same by grid entry, for both ends of a placed segment: the walk
     // asks about the entries it is at, which lie together in memory, where
     // their segments' flags lie anywhere.
     std::uint8_t *taken_ = nullptr;
+    std::uint32_t *skip_ = nullptr;
 
     // For entry i, meets_[i] is the segment of the one entry of another
     // segment that coincides with it, kNoneMeets when there is none and
@@ -117,7 +128,6 @@ private:
     // plain chain then reads one small array per step.
     std::uint32_t *meets_ = nullptr;
     std::uint32_t *following_ = nullptr;
-    std::uint32_t *candidates_ = nullptr;
 
     // The chain's end is always an end of the segment placed last; when that
     // is indexed, its position in the grid is kept, and the next lookup
