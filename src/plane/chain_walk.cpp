@@ -183,6 +183,29 @@ void ChainWalk::endAt(std::uint32_t i, std::uint32_t end)
     lead_ = 0;
 }
 
+void ChainWalk::scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count) const
+{
+    if (!notesKnown_) return;
+    std::uint32_t at[kScouts];
+    int live = 0;
+    for (int k = 0; k < count && live < kScouts; ++k) {
+        const std::uint32_t p = grid_.position(segs[k], ends[k]);
+        if (p != EndpointGrid::kNone) at[live++] = p;
+    }
+    for (int step = 0; step < kScoutSteps && live > 0; ++step)
+        for (int k = 0; k < live;) {
+            const std::uint32_t next = following_[at[k]];
+            if (next >= kSeveral) {
+                at[k] = at[--live];  // this one stops; the last takes its place
+                continue;
+            }
+            at[k] = next;
+            grid_.prefetch(next);
+            prefetch(following_ + next);
+            ++k;
+        }
+}
+
 void ChainWalk::moveScout()
 {
     if (lead_ > 0)

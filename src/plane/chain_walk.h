@@ -84,6 +84,16 @@ public:
     // The chain now ends at a point that is no segment's end in the grid.
     void endAtPoint() { chainEnd_ = EndpointGrid::kNone; }
 
+    // Chains about to be walked from the given ends of the given segments
+    // (0 start, 1 end; the end the walk leaves from): walks their plain
+    // links side by side, up to kScoutSteps each, asking for the memory of
+    // every entry on the way. Each chain's own walk waits on one entry after
+    // another; these walks wait on several at once, and the chains' walks
+    // then find their entries in the cache. A hint only: it places nothing.
+    static constexpr int kScouts = 8;
+    static constexpr int kScoutSteps = 256;
+    void scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count) const;
+
     // Continues the chain from its end point (px, py): the lowest-numbered
     // unplaced segment that meets it, turned so that its start meets it (a
     // match at the segment's start preferred). With preferShort, a segment

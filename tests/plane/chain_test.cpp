@@ -13,6 +13,7 @@
 #include "support/describe.h"
 #include "plane/chain.h"
 #include "plane/chain_reference.h"
+#include "plane/crowded_ends.h"
 
 namespace {
 
@@ -356,7 +357,23 @@ TEST(SortPolys, FastChainEqualsFullComparisonAtJunctionsAndNonFiniteEnds)
     }
 }
 
-// Coordinates the grid cannot represent, tolerances that are not positive
+// Many ends at each of a few points: the start search and every step pick
+// among dozens of coinciding ends, in buckets sorted by point, and with
+// points far out, in cells made large enough to count them.
+TEST(SortPolys, FastChainEqualsFullComparisonWhereManyEndsCrowdTogether)
+{
+    std::mt19937_64 rng(1618);
+    for (crowded::Spread spread :
+         {crowded::Spread::withinTolerances, crowded::Spread::clusterAndFarOut, crowded::Spread::acrossCells})
+        for (int points : {1, 3, 12, 40})
+            for (int n : {60, 400}) {
+                const Segs segs = crowded::segments(rng, 0.001, spread, points, n);
+                expectSameAsReference(1, segs, 0, static_cast<std::uint64_t>(points * 1000 + n));
+                if (HasFatalFailure()) return;
+            }
+}
+
+// Coordinates far out beside the tolerance, tolerances that are not positive
 // finite numbers, and non-finite coordinates all give the full comparison's
 // chain.
 TEST(SortPolys, UnindexableInputGivesTheFullComparisonsChain)
