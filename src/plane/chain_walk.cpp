@@ -56,7 +56,9 @@ void ChainWalk::noteWhatMeetsEachEnd()
             for (std::uint32_t j = first; j < last && meets != kSeveral; ++j) {
                 const EndpointGrid::Entry &p = grid_.at(j);
                 if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol_)) continue;
-                following = meets == kNoneMeets && p.partner != EndpointGrid::kNone ? p.partner : kSeveral;
+                following = meets == kNoneMeets && p.partner != EndpointGrid::kNone
+                                ? p.partner | (samePoint(p, e) ? kAtThisPoint : 0)
+                                : kSeveral;
                 meets = meets == kNoneMeets ? p.seg : kSeveral;
             }
         });
@@ -194,8 +196,9 @@ void ChainWalk::scoutChains(const std::uint32_t *segs, const std::uint8_t *ends,
     }
     for (int step = 0; step < kScoutSteps && live > 0; ++step)
         for (int k = 0; k < live;) {
-            const std::uint32_t next = following_[at[k]];
-            if (next >= kSeveral) {
+            const std::uint32_t follows = following_[at[k]];
+            const std::uint32_t next = follows & ~kAtThisPoint;
+            if (follows >= kSeveral) {
                 at[k] = at[--live];  // this one stops; the last takes its place
                 continue;
             }
@@ -214,21 +217,25 @@ void ChainWalk::moveScout()
         scout_ = chainEnd_;
     constexpr int kLead = 16;
     for (; lead_ < kLead && scout_ != EndpointGrid::kNone; ++lead_) {
-        scout_ = following_[scout_] < kSeveral ? following_[scout_] : EndpointGrid::kNone;
+        scout_ = following_[scout_] < kSeveral ? following_[scout_] & ~kAtThisPoint : EndpointGrid::kNone;
         if (scout_ != EndpointGrid::kNone) grid_.prefetch(scout_);
     }
 }
 
 bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
 {
-    const std::uint32_t next =
+    const std::uint32_t follows =
         notesKnown_ && chainEnd_ != EndpointGrid::kNone ? following_[chainEnd_] : kSeveral;
+    const std::uint32_t next = follows < kSeveral ? follows & ~kAtThisPoint : follows;
     if (next < kSeveral) {
         // One segment meets the chain's end, at the end opposite to entry
-        // next: if it is free, it continues the chain from there.
+        // next: if it is free, it continues the chain from there. Its near
+        // end is the chain's end point itself, to the bit, when so noted:
+        // then the near end's entry need not be fetched.
         const EndpointGrid::Entry &e = grid_.at(next);
         if (!taken_[next]) {
-            const EndpointGrid::Point o = grid_.otherEnd(e);
+            const EndpointGrid::Point o =
+                (follows & kAtThisPoint) != 0 ? EndpointGrid::Point{px, py} : grid_.otherEnd(e);
             out = Step{e.seg, e.end() == 0, SegXY{o.x, o.y, e.x, e.y}};
             placed_[e.seg] = 1;
             taken_[next] = kTaken;

@@ -3,6 +3,7 @@
 // segment continues a chain from its end point.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -104,6 +105,15 @@ public:
 private:
     static constexpr std::uint32_t kNoneMeets = EndpointGrid::kNone;
     static constexpr std::uint32_t kSeveral = EndpointGrid::kNone - 1;  // above every position and segment
+    // Marks a position in following_ whose segment's near end has the very
+    // bits of the point it follows (positions stay below 2^30).
+    static constexpr std::uint32_t kAtThisPoint = 1u << 30;
+
+    static bool samePoint(const EndpointGrid::Entry &a, const EndpointGrid::Entry &b)
+    {
+        return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
+               std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
+    }
 
     void moveScout();
     // The first entry at or after at, and before last, that is not taken
@@ -134,8 +144,9 @@ private:
     // segment that coincides with it, kNoneMeets when there is none and
     // kSeveral when there are more. following_[i] is where a chain arriving
     // at entry i goes on: the far end's entry of that one segment, or
-    // kNoneMeets, or kSeveral when the grid must be asked. A walk along a
-    // plain chain then reads one small array per step.
+    // kNoneMeets, or kSeveral when the grid must be asked (marked with
+    // kAtThisPoint when that segment's near end is entry i's very point). A
+    // walk along a plain chain then reads one small array per step.
     std::uint32_t *meets_ = nullptr;
     std::uint32_t *following_ = nullptr;
 
