@@ -373,6 +373,26 @@ TEST(SortPolys, FastChainEqualsFullComparisonWhereManyEndsCrowdTogether)
             }
 }
 
+// Joints where one segment ends at +0 and the next starts at -0 (equal, but
+// not the same bits): each point keeps the bits its own segment gave it, in
+// a ring, whose walk follows the notes of what meets each end.
+TEST(SortPolys, SignedZerosAtJointsStayAsEachSegmentGivesThem)
+{
+    std::mt19937_64 rng(7);
+    Segs segs;
+    for (int i = 0; i < 300; ++i) {
+        const double x = i * 0.5;
+        segs.push_back(SegXY{x, -0.0, x + 0.5, 0.0});
+    }
+    segs.push_back(SegXY{150, 0.0, 150, 1});
+    segs.push_back(SegXY{150, 1, 0, 1});
+    segs.push_back(SegXY{0, 1, 0, 0.0});
+    for (SegXY &s : segs)
+        if (rng() % 2) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+    std::shuffle(segs.begin(), segs.end(), rng);
+    expectSameAsReference(1, segs, 0, 7);
+}
+
 // Coordinates far out beside the tolerance, tolerances that are not positive
 // finite numbers, and non-finite coordinates all give the full comparison's
 // chain.
