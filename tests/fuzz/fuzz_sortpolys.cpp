@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "fuzz_input.h"
@@ -21,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double scale = in.ConsumeBool() ? 1.0 : fuzzinput::anyDouble(in);
     // Up to 300 segments, the smaller counts drawn more often (half of the
     // cases have 37 or fewer, one in five 150 or more): the step-by-step
-    // form compares every segment with every other, so one case of 300
-    // costs as much as a hundred of 30, and small cases reach most paths.
+    // form and the grid-free chains compare every segment with every
+    // other, so one case of 300 costs as much as a hundred of 30, and small
+    // cases reach most paths.
     const int root = in.ConsumeIntegralInRange<int>(0, 300);
     const int n = root * root / 300 * root / 300;
     // Ends drawn from a small pool, so that segments meet.
@@ -59,37 +59,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < given.size(); ++i) s2[i + 1] = given[i];
     glyphline::SortPolys(scale, n + 1, s2.data(), w2.data());
 
-    // All chains: every segment once, joined. The chains found without the
-    // grid (only the placed flags can be had) compare every segment with
-    // every other, so they are compared with the grid's on the first 100
-    // segments only; the chaining above checks the grid on all of them.
     const auto chains = glyphline::allChains(given, scale);
     static int budget;
     const glyphline::ScratchAllocator flagsOnly{
         [](std::size_t bytes) -> void * { return budget-- > 0 ? std::malloc(bytes) : nullptr; },
         [](void *p) { std::free(p); }};
-    const std::span<const SegXY> first(given.data(), std::min<std::size_t>(given.size(), 100));
     budget = 1;
-    const auto full = glyphline::allChains(first, scale, flagsOnly);
-    const auto indexed = first.size() == given.size() ? chains : glyphline::allChains(first, scale);
-    if (indexed.size() != full.size()) __builtin_trap();
-    for (std::size_t c = 0; c < full.size(); ++c) {
-        if (indexed[c].links.size() != full[c].links.size()) __builtin_trap();
-        for (std::size_t i = 0; i < full[c].links.size(); ++i)
-            if (indexed[c].links[i].segment != full[c].links[i].segment ||
-                indexed[c].links[i].reversed != full[c].links[i].reversed)
-                __builtin_trap();
-    }
-
+    const auto full = glyphline::allChains(given, scale, flagsOnly);
+    if (chains.size() != full.size()) __builtin_trap();
     const double tol = 1 / (1000 * scale);
     std::vector<int> seen(given.size(), 0);
     for (std::size_t c = 0; c < chains.size(); ++c) {
         const glyphline::Chain &ch = chains[c];
         if (ch.links.empty() || ch.points.size() != ch.links.size() + 1) __builtin_trap();
+        if (ch.links.size() != full[c].links.size()) __builtin_trap();
         SegXY prev{};
         for (std::size_t i = 0; i < ch.links.size(); ++i) {
             const auto &l = ch.links[i];
-            if (l.segment >= given.size()) __builtin_trap();
+            if (l.segment >= given.size() || l.segment != full[c].links[i].segment ||
+                l.reversed != full[c].links[i].reversed)
+                __builtin_trap();
             ++seen[l.segment];
             const SegXY &g = given[l.segment];
             const SegXY s = l.reversed ? SegXY{g.x2, g.y2, g.x1, g.y1} : g;
