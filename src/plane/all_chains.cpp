@@ -80,17 +80,48 @@ std::vector<Chain> allChains(std::span<const SegXY> segs, double scale, const Sc
         if (!noted) throw std::bad_alloc();
         walk.linksFromNotes(noted);
     }
+    // The next few chains that will start from a noted free end are scouted
+    // together before the first of them is walked.
+    std::uint32_t scouted = 0;  // segments below this were looked at for scouting
+    auto scoutFrom = [&](std::uint32_t i) {
+        std::uint32_t starts[ChainWalk::kScouts];
+        std::uint8_t ends[ChainWalk::kScouts];
+        int count = 0;
+        for (scouted = i; scouted < n && count < ChainWalk::kScouts; ++scouted) {
+            const std::uint8_t v = noted[scouted];
+            if (v == ChainWalk::kUndecided || v == 3 || walk.placed(scouted) || isShort(segs[scouted], tol)) continue;
+            starts[count] = scouted;
+            ends[count++] = (v & 1) != 0 ? 0 : 1;  // walked away from the free end
+        }
+        walk.scoutChains(starts, ends, count);
+    };
     for (std::uint32_t i = 0; i < n; ++i) {
         if (walk.placed(i) || isShort(segs[i], tol)) continue;
         const ChainWalk::Links l = noted && noted[i] != ChainWalk::kUndecided
                                        ? ChainWalk::Links{(noted[i] & 1) != 0, (noted[i] & 2) != 0}
                                        : walk.links(i);
-        if (!l.start || !l.end) chainFrom(i, l.start);
+        if (l.start && l.end) continue;
+        if (noted && i >= scouted) scoutFrom(i);
+        chainFrom(i, l.start);
     }
     // What is left is linked all round: rings, and pieces between the
     // junctions of chains already taken.
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (!walk.placed(i)) chainFrom(i, false);
+    // Scouting them from the next few unplaced segments fetches each ring
+    // from several places at once (they mostly lie on the same ring).
+    scouted = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (walk.placed(i)) continue;
+        if (i >= scouted) {
+            std::uint32_t starts[ChainWalk::kScouts];
+            std::uint8_t ends[ChainWalk::kScouts];
+            std::fill(ends, ends + ChainWalk::kScouts, std::uint8_t{1});
+            int count = 0;
+            for (scouted = i; scouted < n && count < ChainWalk::kScouts; ++scouted)
+                if (!walk.placed(scouted)) starts[count++] = scouted;
+            walk.scoutChains(starts, ends, count);
+        }
+        chainFrom(i, false);
+    }
     return chains;
 }
 

@@ -15,13 +15,17 @@ bool ChainWalk::prepare(Scratch &scratch)
     // candidate, which is the full comparison the chain is defined by.
     indexed_ = grid_.build(scratch, segs_, n_, tol_);
     if (indexed_) {
-        taken_ = scratch.get<std::uint8_t>(grid_.size());
-        indexed_ = taken_ != nullptr;
+        // The skips are written only where a lookup has passed over a run
+        // of taken entries, so most of their memory is never touched.
+        indexed_ = scratch.getUnfilledTogether(Scratch::Part<std::uint8_t>{taken_, grid_.size()},
+                                               Scratch::Part<std::uint32_t>{skip_, grid_.size()});
+        if (indexed_) std::fill(taken_, taken_ + grid_.size(), std::uint8_t{0});
     }
     if (indexed_) {
         meets_ = grid_.meets();
         following_ = grid_.following();
-        candidates_ = grid_.candidates();
+    } else {
+        for (std::uint32_t i = 0; i < n_; ++i) shortsLeft_ += isShort(segs_[i], tol_) ? 1 : 0;
     }
     return true;
 }
@@ -29,9 +33,12 @@ bool ChainWalk::prepare(Scratch &scratch)
 void ChainWalk::place(std::uint32_t i)
 {
     placed_[i] = 1;
-    if (!indexed_) return;
+    if (!indexed_) {
+        if (isShort(segs_[i], tol_)) --shortsLeft_;
+        return;
+    }
     for (std::uint32_t end = 0; end < 2; ++end)
-        if (const std::uint32_t at = grid_.position(i, end); at != EndpointGrid::kNone) taken_[at] = 1;
+        if (const std::uint32_t at = grid_.position(i, end); at != EndpointGrid::kNone) taken_[at] = kTaken;
 }
 
 void ChainWalk::noteWhatMeetsEachEnd()
@@ -40,14 +47,23 @@ void ChainWalk::noteWhatMeetsEachEnd()
     notesKnown_ = true;
     for (std::uint32_t i = 0; i < grid_.size(); ++i) {
         const EndpointGrid::Entry &e = grid_.at(i);
-        bool first = true;
-        meets_[i] = following_[i] = kNoneMeets;
-        grid_.around(i, [&](const EndpointGrid::Entry &p, std::uint32_t) {
-            if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol_)) return;
-            meets_[i] = first ? p.seg : kSeveral;
-            following_[i] = first && p.partner != EndpointGrid::kNone ? p.partner : kSeveral;
-            first = false;
+        std::uint32_t meets = kNoneMeets, following = kNoneMeets;
+        // Two coinciding entries of other segments already make it "several":
+        // the rest of the bucket cannot change that, and where many ends
+        // coincide, scanning it all for every one of them would cost the
+        // square of their number.
+        grid_.runs(i, [&](std::uint32_t first, std::uint32_t last) {
+            for (std::uint32_t j = first; j < last && meets != kSeveral; ++j) {
+                const EndpointGrid::Entry &p = grid_.at(j);
+                if (p.seg == e.seg || !coincide(e.x, e.y, p.x, p.y, tol_)) continue;
+                following = meets == kNoneMeets && p.partner != EndpointGrid::kNone
+                                ? p.partner | (samePoint(p, e) ? kAtThisPoint : 0)
+                                : kSeveral;
+                meets = meets == kNoneMeets ? p.seg : kSeveral;
+            }
         });
+        meets_[i] = meets;
+        following_[i] = following;
     }
 }
 
@@ -63,6 +79,7 @@ ChainWalk::Links ChainWalk::links(std::uint32_t i)
 {
     const SegXY &si = segs_[i];
     Links l{false, false};
+    if (!(tol_ > 0)) return l;  // nothing coincides
     // So two segments meeting at both ends give each other only a start link.
     auto consider = [&](const SegXY &sj) {
         if ((!l.start && coincide(si.x1, si.y1, sj.x1, sj.y1, tol_)) || coincide(si.x1, si.y1, sj.x2, sj.y2, tol_)) {
@@ -74,7 +91,7 @@ ChainWalk::Links ChainWalk::links(std::uint32_t i)
     };
 
     if (!indexed_) {
-        for (std::uint32_t j = 0; j < n_; ++j)
+        for (std::uint32_t j = 0; j < n_ && !(l.start && l.end); ++j)
             if (j != i) consider(segs_[j]);
         return l;
     }
@@ -91,17 +108,37 @@ ChainWalk::Links ChainWalk::links(std::uint32_t i)
         if (byStart == kNoneMeets || byEnd == kNoneMeets) return Links{byStart != kNoneMeets, byEnd != kNoneMeets};
         if (byStart != kSeveral && byEnd != kSeveral && byStart != byEnd) return Links{true, true};
     }
-    // Segments with no end near either end of i change nothing, so only the
-    // grid's neighbours are considered, in order.
-    std::size_t n = 0;
-    auto collect = [&](const EndpointGrid::Entry &e, std::uint32_t) {
-        if (e.seg != i) candidates_[n++] = e.seg;
-    };
-    grid_.around(si.x1, si.y1, collect);
-    grid_.around(si.x2, si.y2, collect);
-    std::sort(candidates_, candidates_ + n);
-    n = static_cast<std::size_t>(std::unique(candidates_, candidates_ + n) - candidates_);
-    for (std::size_t c = 0; c < n; ++c) consider(segs_[candidates_[c]]);
+    // The same rule, worked out from the grid's neighbours alone (segments
+    // with no end near either end of i change nothing). The first segment
+    // meeting i's start, the lowest-numbered, links it; after that a segment
+    // claims the start only when its end meets it. A segment meeting i's end
+    // links the end unless it claims the start: so the end is linked when
+    // some segment meeting it is not that first one and has no end meeting
+    // i's start.
+    std::uint32_t first = n_;
+    grid_.runs(si.x1, si.y1, [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t at = from; at < to; ++at) {
+            const EndpointGrid::Entry &p = grid_.at(at);
+            // Entries follow their segments' order.
+            if (p.seg >= first) return;
+            if (p.seg != i && coincide(si.x1, si.y1, p.x, p.y, tol_)) first = p.seg;
+        }
+    });
+    l.start = first != n_;
+    grid_.runs(si.x2, si.y2, [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t at = from; at < to && !l.end; ++at) {
+            const EndpointGrid::Entry &p = grid_.at(at);
+            // A run of segments ending at a point that meets i's start all
+            // claim the start.
+            if (p.run != 0 && p.end() == 1 && coincide(si.x1, si.y1, p.x, p.y, tol_)) {
+                at = p.run - 1;
+                continue;
+            }
+            if (p.seg == i || p.seg == first || !coincide(si.x2, si.y2, p.x, p.y, tol_)) continue;
+            const EndpointGrid::Point pEnd = p.end() == 1 ? EndpointGrid::Point{p.x, p.y} : grid_.otherEnd(p);
+            if (!coincide(si.x1, si.y1, pEnd.x, pEnd.y, tol_)) l.end = true;
+        }
+    });
     return l;
 }
 
@@ -127,11 +164,49 @@ void ChainWalk::linksFromNotes(std::uint8_t *out) const
     }
 }
 
+std::uint32_t ChainWalk::pastTaken(std::uint32_t at, std::uint32_t last)
+{
+    const std::uint32_t from = at;
+    while (at < last && taken_[at]) at = taken_[at] == kTakenSkip ? skip_[at] : at + 1;
+    // Entries never become free again, so the run stays taken: the next
+    // lookup in this bucket jumps over it. Short runs are not worth a note.
+    constexpr std::uint32_t kWorthNoting = 2;
+    if (at - from >= kWorthNoting) {
+        taken_[from] = kTakenSkip;
+        skip_[from] = at;
+    }
+    return at;
+}
+
 void ChainWalk::endAt(std::uint32_t i, std::uint32_t end)
 {
     chainEnd_ = indexed_ ? grid_.position(i, end) : EndpointGrid::kNone;
     scout_ = chainEnd_;
     lead_ = 0;
+}
+
+void ChainWalk::scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count) const
+{
+    if (!notesKnown_) return;
+    std::uint32_t at[kScouts];
+    int live = 0;
+    for (int k = 0; k < count && live < kScouts; ++k) {
+        const std::uint32_t p = grid_.position(segs[k], ends[k]);
+        if (p != EndpointGrid::kNone) at[live++] = p;
+    }
+    for (int step = 0; step < kScoutSteps && live > 0; ++step)
+        for (int k = 0; k < live;) {
+            const std::uint32_t follows = following_[at[k]];
+            const std::uint32_t next = follows & ~kAtThisPoint;
+            if (follows >= kSeveral) {
+                at[k] = at[--live];  // this one stops; the last takes its place
+                continue;
+            }
+            at[k] = next;
+            grid_.prefetch(next);
+            prefetch(following_ + next);
+            ++k;
+        }
 }
 
 void ChainWalk::moveScout()
@@ -142,25 +217,29 @@ void ChainWalk::moveScout()
         scout_ = chainEnd_;
     constexpr int kLead = 16;
     for (; lead_ < kLead && scout_ != EndpointGrid::kNone; ++lead_) {
-        scout_ = following_[scout_] < kSeveral ? following_[scout_] : EndpointGrid::kNone;
+        scout_ = following_[scout_] < kSeveral ? following_[scout_] & ~kAtThisPoint : EndpointGrid::kNone;
         if (scout_ != EndpointGrid::kNone) grid_.prefetch(scout_);
     }
 }
 
 bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
 {
-    const std::uint32_t next =
+    const std::uint32_t follows =
         notesKnown_ && chainEnd_ != EndpointGrid::kNone ? following_[chainEnd_] : kSeveral;
+    const std::uint32_t next = follows < kSeveral ? follows & ~kAtThisPoint : follows;
     if (next < kSeveral) {
         // One segment meets the chain's end, at the end opposite to entry
-        // next: if it is free, it continues the chain from there.
+        // next: if it is free, it continues the chain from there. Its near
+        // end is the chain's end point itself, to the bit, when so noted:
+        // then the near end's entry need not be fetched.
         const EndpointGrid::Entry &e = grid_.at(next);
         if (!taken_[next]) {
-            const EndpointGrid::Point o = grid_.otherEnd(e);
+            const EndpointGrid::Point o =
+                (follows & kAtThisPoint) != 0 ? EndpointGrid::Point{px, py} : grid_.otherEnd(e);
             out = Step{e.seg, e.end() == 0, SegXY{o.x, o.y, e.x, e.y}};
             placed_[e.seg] = 1;
-            taken_[next] = 1;
-            if (e.partner != EndpointGrid::kNone) taken_[e.partner] = 1;
+            taken_[next] = kTaken;
+            if (e.partner != EndpointGrid::kNone) taken_[e.partner] = kTaken;
             chainEnd_ = next;
             moveScout();
             return true;
@@ -175,29 +254,51 @@ bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
         return false;
     }
 
+    // A tolerance that is not positive (or NaN) lets no two points coincide.
+    if (!(tol_ > 0)) {
+        chainEnd_ = EndpointGrid::kNone;
+        return false;
+    }
+
     std::uint32_t best = n_, bestShort = n_;
     SegXY found{}, foundShort{};
     std::uint32_t foundAt = EndpointGrid::kNone, foundShortAt = EndpointGrid::kNone;
     if (indexed_) {
-        auto visit = [&](const EndpointGrid::Entry &e, std::uint32_t at) {
-            const std::uint32_t k = e.seg;
-            if (k >= best && (!preferShort || k >= bestShort)) return;
-            if (taken_[at] || !coincide(px, py, e.x, e.y, tol_)) return;
-            const SegXY s = grid_.segment(e);
-            if (k < best) best = k, found = s, foundAt = at;
-            if (preferShort && k < bestShort && isShort(s, tol_)) bestShort = k, foundShort = s, foundShortAt = at;
+        auto scan = [&](std::uint32_t first, std::uint32_t last) {
+            for (std::uint32_t at = first; at < last;) {
+                if (taken_[at]) {
+                    at = pastTaken(at, last);
+                    continue;
+                }
+                const EndpointGrid::Entry &e = grid_.at(at);
+                const std::uint32_t k = e.seg;
+                // Entries follow their segments' order: nothing further on
+                // in this bucket can be a lower-numbered match.
+                if (k >= best && (!preferShort || k >= bestShort)) return;
+                if (coincide(px, py, e.x, e.y, tol_)) {
+                    const SegXY s = grid_.segment(e);
+                    if (k < best) best = k, found = s, foundAt = at;
+                    if (preferShort && k < bestShort && isShort(s, tol_))
+                        bestShort = k, foundShort = s, foundShortAt = at;
+                }
+                ++at;
+            }
         };
         if (chainEnd_ != EndpointGrid::kNone)
-            grid_.around(chainEnd_, visit);
+            grid_.runs(chainEnd_, scan);
         else
-            grid_.around(px, py, visit);
+            grid_.runs(px, py, scan);
     } else {
-        for (std::uint32_t k = 0; k < n_; ++k) {
+        // Segments are never unplaced: those below the lowest unplaced one
+        // need no second look.
+        while (firstUnplaced_ < n_ && placed_[firstUnplaced_]) ++firstUnplaced_;
+        for (std::uint32_t k = firstUnplaced_; k < n_; ++k) {
             if (placed_[k]) continue;
             const SegXY &s = segs_[k];
             if (coincide(px, py, s.x1, s.y1, tol_) || coincide(px, py, s.x2, s.y2, tol_)) {
                 if (best == n_) best = k, found = s;
-                if (!preferShort) break;
+                // With no short segment left, the first match is the answer.
+                if (!preferShort || shortsLeft_ == 0) break;
                 if (isShort(s, tol_)) {
                     bestShort = k, foundShort = s;
                     break;
@@ -215,9 +316,11 @@ bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
     const bool forward = coincide(px, py, found.x1, found.y1, tol_);
     out = Step{best, !forward, forward ? found : reversed(found)};
     placed_[best] = 1;
+    if (!indexed_ && isShort(found, tol_)) --shortsLeft_;
     if (indexed_) {
-        taken_[foundAt] = 1;
-        if (const std::uint32_t other = grid_.at(foundAt).partner; other != EndpointGrid::kNone) taken_[other] = 1;
+        taken_[foundAt] = kTaken;
+        if (const std::uint32_t other = grid_.at(foundAt).partner; other != EndpointGrid::kNone)
+            taken_[other] = kTaken;
     }
     chainEnd_ = indexed_ ? grid_.endOf(foundAt, forward ? 1 : 0) : EndpointGrid::kNone;
     scout_ = chainEnd_;

@@ -3,6 +3,7 @@
 // segment continues a chain from its end point.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -84,6 +85,16 @@ public:
     // The chain now ends at a point that is no segment's end in the grid.
     void endAtPoint() { chainEnd_ = EndpointGrid::kNone; }
 
+    // Chains about to be walked from the given ends of the given segments
+    // (0 start, 1 end; the end the walk leaves from): walks their plain
+    // links side by side, up to kScoutSteps each, asking for the memory of
+    // every entry on the way. Each chain's own walk waits on one entry after
+    // another; these walks wait on several at once, and the chains' walks
+    // then find their entries in the cache. A hint only: it places nothing.
+    static constexpr int kScouts = 8;
+    static constexpr int kScoutSteps = 256;
+    void scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count) const;
+
     // Continues the chain from its end point (px, py): the lowest-numbered
     // unplaced segment that meets it, turned so that its start meets it (a
     // match at the segment's start preferred). With preferShort, a segment
@@ -94,8 +105,25 @@ public:
 private:
     static constexpr std::uint32_t kNoneMeets = EndpointGrid::kNone;
     static constexpr std::uint32_t kSeveral = EndpointGrid::kNone - 1;  // above every position and segment
+    // Marks a position in following_ whose segment's near end has the very
+    // bits of the point it follows (positions stay below 2^30).
+    static constexpr std::uint32_t kAtThisPoint = 1u << 30;
+
+    static bool samePoint(const EndpointGrid::Entry &a, const EndpointGrid::Entry &b)
+    {
+        return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
+               std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
+    }
 
     void moveScout();
+    // The first entry at or after at, and before last, that is not taken
+    // (last when there is none); at is taken.
+    std::uint32_t pastTaken(std::uint32_t at, std::uint32_t last);
+
+    static constexpr std::uint8_t kTaken = 1;
+    // Taken, and skip_ holds where the run of taken entries beginning here
+    // ends within its bucket.
+    static constexpr std::uint8_t kTakenSkip = 2;
 
     const SegXY *segs_;
     std::uint32_t n_;
@@ -104,20 +132,23 @@ private:
     bool indexed_ = false;
     bool notesKnown_ = false;
     std::uint8_t *placed_ = nullptr;  // by segment
+    std::uint32_t firstUnplaced_ = 0;  // no segment below it is unplaced
+    std::uint32_t shortsLeft_ = 0;     // unplaced short segments, counted only without the grid
     // The same by grid entry, for both ends of a placed segment: the walk
     // asks about the entries it is at, which lie together in memory, where
     // their segments' flags lie anywhere.
     std::uint8_t *taken_ = nullptr;
+    std::uint32_t *skip_ = nullptr;
 
     // For entry i, meets_[i] is the segment of the one entry of another
     // segment that coincides with it, kNoneMeets when there is none and
     // kSeveral when there are more. following_[i] is where a chain arriving
     // at entry i goes on: the far end's entry of that one segment, or
-    // kNoneMeets, or kSeveral when the grid must be asked. A walk along a
-    // plain chain then reads one small array per step.
+    // kNoneMeets, or kSeveral when the grid must be asked (marked with
+    // kAtThisPoint when that segment's near end is entry i's very point). A
+    // walk along a plain chain then reads one small array per step.
     std::uint32_t *meets_ = nullptr;
     std::uint32_t *following_ = nullptr;
-    std::uint32_t *candidates_ = nullptr;
 
     // The chain's end is always an end of the segment placed last; when that
     // is indexed, its position in the grid is kept, and the next lookup

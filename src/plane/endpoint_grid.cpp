@@ -17,9 +17,28 @@ double EndpointGrid::typicalLength(const SegXY *segs, std::uint32_t n)
     return sample[k / 2];
 }
 
+void EndpointGrid::sortByPoint(std::uint32_t first, std::uint32_t last)
+{
+    // Coordinates are finite here, so the order is a strict weak one; -0 and
+    // +0 are the same point, as they are to every comparison of distances.
+    std::sort(entries_ + first, entries_ + last, [](const Entry &a, const Entry &b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        if (a.end() != b.end()) return a.end() < b.end();
+        return a.seg < b.seg;
+    });
+    for (std::uint32_t i = last; i-- > first;) {
+        const Entry &e = entries_[i];
+        const bool sameRun = i + 1 < last && entries_[i + 1].x == e.x && entries_[i + 1].y == e.y &&
+                             entries_[i + 1].end() == e.end();
+        entries_[i].run = sameRun ? entries_[i + 1].run : i + 1;
+    }
+}
+
 bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, double tol)
 {
     segs_ = segs;
+    tol_ = tol;
     cell_ = 2 * tol;
     if (!(cell_ > 0) || !std::isfinite(cell_)) return false;
     const double typical = typicalLength(segs, n);
@@ -50,29 +69,52 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     const int lowBits = bits - groupBits;
     std::uint32_t groupStart[(1 << kGroupBits) + 1] = {};
 
+    // Each end point's bucket, and the number of points in each group; false
+    // when a point lies beyond the cells the grid can count.
     std::size_t points = 0;
-    for (std::uint32_t k = 0; k < n; ++k)
-        for (std::uint32_t end = 0; end < 2; ++end) {
-            const std::size_t at = endPoint(k, end);
-            const SegXY &s = segs[k];
-            const double x = end == 0 ? s.x1 : s.x2;
-            const double y = end == 0 ? s.y1 : s.y2;
-            if (!std::isfinite(x) || !std::isfinite(y)) {
-                where[at] = kNone;
-                continue;
+    auto classify = [&] {
+        std::fill(groupStart, groupStart + (1 << kGroupBits) + 1, 0u);
+        points = 0;
+        for (std::uint32_t k = 0; k < n; ++k)
+            for (std::uint32_t end = 0; end < 2; ++end) {
+                const std::size_t at = endPoint(k, end);
+                const SegXY &s = segs[k];
+                const double x = end == 0 ? s.x1 : s.x2;
+                const double y = end == 0 ? s.y1 : s.y2;
+                if (!std::isfinite(x) || !std::isfinite(y)) {
+                    where[at] = kNone;
+                    continue;
+                }
+                const double qx = x / cell_;
+                const double qy = y / cell_;
+                if (!(std::fabs(qx) < kIndexLimit && std::fabs(qy) < kIndexLimit)) return false;
+                const std::int64_t cx = floorToInt(qx);
+                const std::int64_t cy = floorToInt(qy);
+                const bool inner = floorToInt(qx - reach_) == cx && floorToInt(qx + reach_) == cx &&
+                                   floorToInt(qy - reach_) == cy && floorToInt(qy + reach_) == cy;
+                const auto b = static_cast<std::uint32_t>(bucket(cx, cy));
+                where[at] = b | static_cast<std::uint32_t>(inner) << 30;
+                ++groupStart[(b >> lowBits) + 1];
+                ++points;
             }
-            const double qx = x / cell_;
-            const double qy = y / cell_;
-            if (!(std::fabs(qx) < kIndexLimit && std::fabs(qy) < kIndexLimit)) return false;
-            const std::int64_t cx = floorToInt(qx);
-            const std::int64_t cy = floorToInt(qy);
-            const bool inner = floorToInt(qx - reach_) == cx && floorToInt(qx + reach_) == cx &&
-                               floorToInt(qy - reach_) == cy && floorToInt(qy + reach_) == cy;
-            const auto b = static_cast<std::uint32_t>(bucket(cx, cy));
-            where[at] = b | static_cast<std::uint32_t>(inner) << 30;
-            ++groupStart[(b >> lowBits) + 1];
-            ++points;
+        return true;
+    };
+    if (!classify()) {
+        // Some points lie too far out for cells of this size: the tolerance
+        // is tiny beside the data's reach. Cells that count every point are
+        // still at least twice the tolerance wide, so lookups stay exact;
+        // crowded cells are sorted by point, so that they cost a comparison
+        // per distinct point rather than one per entry.
+        double far = 0;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const SegXY &s = segs[k];
+            if (std::isfinite(s.x1) && std::isfinite(s.y1)) far = std::max({far, std::fabs(s.x1), std::fabs(s.y1)});
+            if (std::isfinite(s.x2) && std::isfinite(s.y2)) far = std::max({far, std::fabs(s.x2), std::fabs(s.y2)});
         }
+        cell_ = std::max(cell_, far / (kIndexLimit / 2));
+        reach_ = tol / cell_ + 1.0 / 256;
+        if (!classify()) return false;
+    }
     points_ = static_cast<std::uint32_t>(points);
 
     const std::size_t groups = std::size_t{1} << groupBits;
@@ -84,8 +126,7 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     // With the entries, room for what a chain walk notes about each.
     if (!scratch.getUnfilledTogether(Scratch::Part<Entry>{entries_, points + largest},
                                      Scratch::Part<std::uint32_t>{meets_, points},
-                                     Scratch::Part<std::uint32_t>{following_, points},
-                                     Scratch::Part<std::uint32_t>{candidates_, 2 * points}))
+                                     Scratch::Part<std::uint32_t>{following_, points}))
         return false;
     Entry *group = entries_ + points;  // one group at a time, while it is sorted
 
@@ -104,12 +145,13 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
                 // entries ahead keeps the writes from waiting on it.
                 glyphline::prefetch<PrefetchFor::writing>(
                     entries_ + std::min<std::size_t>(to + 8, points + largest - 1));
-                entries_[to] = end == 0 ? Entry{s.x1, s.y1, k, tag, kNone} : Entry{s.x2, s.y2, k, tag, kNone};
+                entries_[to] = end == 0 ? Entry{s.x1, s.y1, k, tag, kNone, 0} : Entry{s.x2, s.y2, k, tag, kNone, 0};
             }
     }
 
     // Round two: each group into its buckets, still in segment order within
-    // a bucket; every entry's position is noted.
+    // a bucket, except that crowded buckets are sorted by point; every
+    // entry's position is noted.
     const std::size_t perGroup = std::size_t{1} << lowBits;
     for (std::size_t g = 0; g < groups; ++g) {
         const std::uint32_t first = groupStart[g], last = groupStart[g + 1];
@@ -125,13 +167,16 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
         std::copy(entries_ + first, entries_ + last, group);
         for (std::uint32_t i = 0; i < last - first; ++i) {
             const Entry &e = group[i];
-            const std::uint32_t to = start[e.bucket() & (perGroup - 1)]++;
-            entries_[to] = e;
-            where[endPoint(e.seg, e.end())] = to;
+            entries_[start[e.bucket() & (perGroup - 1)]++] = e;
         }
         // Each bucket's counter now stands at the next one's start.
         for (std::size_t b = perGroup - 1; b > 0; --b) start[b] = start[b - 1];
         start[0] = first;
+        for (std::size_t b = 0; b < perGroup; ++b) {
+            const std::uint32_t to = b + 1 < perGroup ? start[b + 1] : last;
+            if (to - start[b] > kRunsAbove) sortByPoint(start[b], to);
+        }
+        for (std::uint32_t i = first; i < last; ++i) where[endPoint(entries_[i].seg, entries_[i].end())] = i;
     }
     starts_[buckets_] = points_;
 

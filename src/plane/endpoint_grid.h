@@ -26,9 +26,8 @@ inline std::int64_t floorToInt(double q)
 // tolerance in x and in y) lies in a cell overlapping the window of one
 // tolerance around P: at most two cells per axis. The window is widened by a
 // small margin for the rounding of the cell computation, which stays far
-// below it as long as coordinates are under 2^40 cells from the origin. Data
-// beyond that is not indexed at all (build() fails and the caller compares
-// every segment).
+// below it as long as coordinates are under 2^40 cells from the origin;
+// cells are made larger where the data reaches further out.
 //
 // Cells are made about a quarter of a typical segment long (never less than
 // twice the tolerance), and buckets follow the cells' Morton order: a chain,
@@ -49,11 +48,17 @@ public:
         std::uint32_t seg;      // segment number
         std::uint32_t tag;      // bucket | inner << 30 | end << 31
         std::uint32_t partner;  // position of the other end's entry, or kNone
+        // In a bucket sorted by point, the position after the run of entries
+        // at this entry's point that are the same end (start or end) of
+        // their segments; 0 in a bucket in segment order.
+        std::uint32_t run;
 
         std::uint32_t end() const { return tag >> 31; }  // 0 = start, 1 = end
         bool inner() const { return (tag >> 30 & 1) != 0; }
         std::uint32_t bucket() const { return tag & kBucketMask; }
     };
+
+    static_assert(sizeof(Entry) == 32, "two entries to a cache line");
 
     struct Point {
         double x, y;
@@ -61,7 +66,7 @@ public:
 
     // Builds the grid of segs[0 .. n-1] for coincidence within tol. False
     // when it cannot: a tolerance that is not a positive finite number,
-    // coordinates too far out, more than 2^29 segments, or no memory.
+    // more than 2^29 segments, or no memory.
     bool build(Scratch &scratch, const SegXY *segs, std::uint32_t n, double tol);
 
     const Entry &at(std::uint32_t i) const { return entries_[i]; }
@@ -69,11 +74,10 @@ public:
     // Asks for entry i's memory ahead of its use.
     void prefetch(std::uint32_t i) const { glyphline::prefetch(entries_ + i); }
 
-    // Room for one number per entry, twice, and for the segments two
-    // lookups can visit: the chain walk's notes (see ChainWalk).
+    // Room for one number per entry, twice: the chain walk's notes (see
+    // ChainWalk).
     std::uint32_t *meets() const { return meets_; }
     std::uint32_t *following() const { return following_; }
-    std::uint32_t *candidates() const { return candidates_; }
 
     // The position of the entry of segment seg's given end, or kNone when
     // that end was left out.
@@ -100,10 +104,11 @@ public:
         return entries_[i].end() == end ? i : entries_[i].partner;
     }
 
-    // Calls visit(entry, position) for every entry in the cells that may hold
-    // a point coinciding with (x, y); each entry is visited once.
-    template <class Visit>
-    void around(double x, double y, Visit visit) const
+    // Calls scan(first, last) for each bucket whose entries first .. last-1
+    // may hold a point coinciding with (x, y); each bucket once. Within a
+    // bucket, entries follow their segments' order.
+    template <class Scan>
+    void buckets(double x, double y, Scan scan) const
     {
         if (!std::isfinite(x) || !std::isfinite(y)) return;
         const double qx = x / cell_;
@@ -122,21 +127,46 @@ public:
                 const std::size_t b = bucket(cx, cy);
                 if (std::find(seen, seen + nSeen, b) != seen + nSeen) continue;
                 seen[nSeen++] = b;
-                for (std::uint32_t e = starts_[b]; e < starts_[b + 1]; ++e) visit(entries_[e], e);
+                if (starts_[b] < starts_[b + 1]) scan(starts_[b], starts_[b + 1]);
             }
     }
 
     // The same for the point of entry i itself. When its window lies inside
-    // its cell, that is its own bucket: the entries on either side of it.
-    template <class Visit>
-    void around(std::uint32_t i, Visit visit) const
+    // its cell, that is its own bucket alone.
+    template <class Scan>
+    void buckets(std::uint32_t i, Scan scan) const
     {
         const Entry &e = entries_[i];
-        if (!e.inner()) return around(e.x, e.y, visit);
-        const std::uint32_t b = e.bucket();
-        std::uint32_t first = i;
-        while (first > 0 && entries_[first - 1].bucket() == b) --first;
-        for (std::uint32_t j = first; j < points_ && entries_[j].bucket() == b; ++j) visit(entries_[j], j);
+        if (!e.inner()) return buckets(e.x, e.y, scan);
+        scan(starts_[e.bucket()], starts_[e.bucket() + 1]);
+    }
+
+    // Calls scan(first, last) for ranges of entries in segment order that
+    // hold every entry coinciding with (x, y) (closer than the tolerance in
+    // x and in y), and maybe others: whole buckets, or in a crowded bucket,
+    // the runs of entries at each point that coincides (one run for the
+    // segments starting there, one for those ending there).
+    template <class Scan>
+    void runs(double x, double y, Scan scan) const
+    {
+        buckets(x, y, [&](std::uint32_t first, std::uint32_t last) { runsOf(x, y, first, last, scan); });
+    }
+
+    // The same for the point of entry i.
+    template <class Scan>
+    void runs(std::uint32_t i, Scan scan) const
+    {
+        const double x = entries_[i].x, y = entries_[i].y;
+        buckets(i, [&](std::uint32_t first, std::uint32_t last) { runsOf(x, y, first, last, scan); });
+    }
+
+    // Calls visit(entry, position) for every entry of those buckets.
+    template <class Visit>
+    void around(double x, double y, Visit visit) const
+    {
+        buckets(x, y, [&](std::uint32_t first, std::uint32_t last) {
+            for (std::uint32_t e = first; e < last; ++e) visit(entries_[e], e);
+        });
     }
 
     // The number of entries (end points with finite coordinates).
@@ -146,6 +176,33 @@ private:
     static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
     static constexpr std::uint32_t kBucketMask = (1u << 30) - 1;
     static constexpr int kGroupBits = 9;
+
+    // Buckets with more entries than this are sorted by point, so that a
+    // lookup where many distinct points crowd into one cell passes over
+    // each point once rather than over each of its entries.
+    static constexpr std::uint32_t kRunsAbove = 16;
+    static constexpr std::uint32_t kBisectAbove = 64;
+
+    void sortByPoint(std::uint32_t first, std::uint32_t last);
+
+    template <class Scan>
+    void runsOf(double x, double y, std::uint32_t first, std::uint32_t last, Scan scan) const
+    {
+        if (entries_[first].run == 0) return scan(first, last);
+        // The bucket is in order of x: only the runs with x in a window a
+        // little wider than the tolerance (for the rounding of its ends) can
+        // coincide. In a large bucket the window is found by bisection; its
+        // first entry begins a run.
+        const double lo = x - 2 * tol_, hi = x + 2 * tol_;
+        std::uint32_t at = first;
+        if (last - first > kBisectAbove)
+            at = static_cast<std::uint32_t>(std::lower_bound(entries_ + first, entries_ + last, lo,
+                                                             [](const Entry &e, double v) { return e.x < v; }) -
+                                            entries_);
+        for (; at < last && entries_[at].x <= hi; at = entries_[at].run)
+            if (std::fabs(x - entries_[at].x) < tol_ && std::fabs(y - entries_[at].y) < tol_)
+                scan(at, entries_[at].run);
+    }
 
     // Where a segment's end point stands in segment order: the index of the
     // per-end-point array built with the grid.
@@ -174,6 +231,7 @@ private:
         return static_cast<std::size_t>(m) & mask_;
     }
 
+    double tol_ = 0;
     double cell_ = 0;
     double reach_ = 0;  // the tolerance in cells, plus a margin for rounding
     std::size_t buckets_ = 0;
@@ -182,7 +240,6 @@ private:
     const SegXY *segs_ = nullptr;
     std::uint32_t *meets_ = nullptr;
     std::uint32_t *following_ = nullptr;
-    std::uint32_t *candidates_ = nullptr;
     std::uint32_t *where_ = nullptr;   // each end point's position, by segment and end
     std::uint32_t *starts_ = nullptr;  // bucket b holds entries starts_[b] .. starts_[b+1]-1
     Entry *entries_ = nullptr;

@@ -18,7 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzedDataProvider in(data, size);
     const double scale = in.ConsumeBool() ? 1.0 : fuzzinput::anyDouble(in);
-    const int n = in.ConsumeIntegralInRange<int>(0, 300);
+    // Up to 300 segments, the smaller counts drawn more often (half of the
+    // cases have 37 or fewer, one in five 150 or more): the step-by-step
+    // form and the grid-free chains compare every segment with every
+    // other, so one case of 300 costs as much as a hundred of 30, and small
+    // cases reach most paths.
+    const int root = in.ConsumeIntegralInRange<int>(0, 300);
+    const int n = root * root / 300 * root / 300;
     // Ends drawn from a small pool, so that segments meet.
     std::vector<PtXY> pool(static_cast<std::size_t>(in.ConsumeIntegralInRange<int>(1, 40)));
     for (PtXY &p : pool) p = fuzzinput::anyPoint(in);

@@ -20,6 +20,7 @@
 #include "glyphline.h"
 #include "plane/all_chains.h"
 #include "plane/chain_reference.h"
+#include "plane/crowded_ends.h"
 
 namespace {
 
@@ -307,15 +308,33 @@ TEST(AllChains, LinesAndRingsAgreeWithGeosLineMerger)
     }
 }
 
-// Junctions, duplicates, short and non-finite segments, joints near the
-// tolerance: the grid and the full comparison (the walk without memory for
-// the grid) give the same chains, and both are well formed.
-TEST(AllChains, GridAndFullComparisonGiveTheSameChains)
+// The chains with the grid and with the full comparison (the walk without
+// memory for the grid: only the placed flags can be had) are the same, and
+// well formed.
+void expectGridAgreesWithFullComparison(const Segs &segs, const std::string &what)
 {
     static int budget;
     const glyphline::ScratchAllocator flagsOnly{
         [](std::size_t n) -> void * { return budget-- > 0 ? std::malloc(n) : nullptr; },
         [](void *p) { std::free(p); }};
+    const auto fast = glyphline::allChains(segs, 1);
+    budget = 1;
+    const auto full = glyphline::allChains(segs, 1, flagsOnly);
+    expectWellFormed(segs, fast, 0.001, what);
+    ASSERT_EQ(fast.size(), full.size()) << what;
+    for (std::size_t c = 0; c < fast.size(); ++c) {
+        ASSERT_EQ(fast[c].links.size(), full[c].links.size()) << what << ", chain " << c;
+        for (std::size_t i = 0; i < fast[c].links.size(); ++i) {
+            EXPECT_EQ(fast[c].links[i].segment, full[c].links[i].segment) << what << ", chain " << c;
+            EXPECT_EQ(fast[c].links[i].reversed, full[c].links[i].reversed) << what << ", chain " << c;
+        }
+    }
+}
+
+// Junctions, duplicates, short and non-finite segments, joints near the
+// tolerance.
+TEST(AllChains, GridAndFullComparisonGiveTheSameChains)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::mt19937_64 rng(31);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -349,21 +368,23 @@ TEST(AllChains, GridAndFullComparisonGiveTheSameChains)
             if (unit(rng) < 0.4) s = SegXY{s.x2, s.y2, s.x1, s.y1};
         std::shuffle(segs.begin(), segs.end(), rng);
 
-        const auto fast = glyphline::allChains(segs, 1);
-        budget = 1;
-        const auto full = glyphline::allChains(segs, 1, flagsOnly);
-        const std::string what = "trial " + std::to_string(trial);
-        expectWellFormed(segs, fast, tol, what);
-        ASSERT_EQ(fast.size(), full.size()) << what;
-        for (std::size_t c = 0; c < fast.size(); ++c) {
-            ASSERT_EQ(fast[c].links.size(), full[c].links.size()) << what << ", chain " << c;
-            for (std::size_t i = 0; i < fast[c].links.size(); ++i) {
-                EXPECT_EQ(fast[c].links[i].segment, full[c].links[i].segment) << what << ", chain " << c;
-                EXPECT_EQ(fast[c].links[i].reversed, full[c].links[i].reversed) << what << ", chain " << c;
-            }
-        }
+        expectGridAgreesWithFullComparison(segs, "trial " + std::to_string(trial));
         if (HasFailure()) return;
     }
+}
+
+// The same where many ends crowd together at a few points.
+TEST(AllChains, GridAndFullComparisonAgreeWhereManyEndsCrowdTogether)
+{
+    std::mt19937_64 rng(1414);
+    for (crowded::Spread spread :
+         {crowded::Spread::withinTolerances, crowded::Spread::clusterAndFarOut, crowded::Spread::acrossCells})
+        for (int points : {1, 3, 12, 40}) {
+            const Segs segs = crowded::segments(rng, 0.001, spread, points, 300);
+            expectGridAgreesWithFullComparison(
+                segs, "spread " + std::to_string(static_cast<int>(spread)) + ", points " + std::to_string(points));
+            if (HasFailure()) return;
+        }
 }
 
 // A contour line traced with short segments at its cell borders, as tracers

@@ -13,6 +13,7 @@
 #include "support/describe.h"
 #include "plane/chain.h"
 #include "plane/chain_reference.h"
+#include "plane/crowded_ends.h"
 
 namespace {
 
@@ -356,7 +357,43 @@ TEST(SortPolys, FastChainEqualsFullComparisonAtJunctionsAndNonFiniteEnds)
     }
 }
 
-// Coordinates the grid cannot represent, tolerances that are not positive
+// Many ends at each of a few points: the start search and every step pick
+// among dozens of coinciding ends, in buckets sorted by point, and with
+// points far out, in cells made large enough to count them.
+TEST(SortPolys, FastChainEqualsFullComparisonWhereManyEndsCrowdTogether)
+{
+    std::mt19937_64 rng(1618);
+    for (crowded::Spread spread :
+         {crowded::Spread::withinTolerances, crowded::Spread::clusterAndFarOut, crowded::Spread::acrossCells})
+        for (int points : {1, 3, 12, 40})
+            for (int n : {60, 400}) {
+                const Segs segs = crowded::segments(rng, 0.001, spread, points, n);
+                expectSameAsReference(1, segs, 0, static_cast<std::uint64_t>(points * 1000 + n));
+                if (HasFatalFailure()) return;
+            }
+}
+
+// Joints where one segment ends at +0 and the next starts at -0 (equal, but
+// not the same bits): each point keeps the bits its own segment gave it, in
+// a ring, whose walk follows the notes of what meets each end.
+TEST(SortPolys, SignedZerosAtJointsStayAsEachSegmentGivesThem)
+{
+    std::mt19937_64 rng(7);
+    Segs segs;
+    for (int i = 0; i < 300; ++i) {
+        const double x = i * 0.5;
+        segs.push_back(SegXY{x, -0.0, x + 0.5, 0.0});
+    }
+    segs.push_back(SegXY{150, 0.0, 150, 1});
+    segs.push_back(SegXY{150, 1, 0, 1});
+    segs.push_back(SegXY{0, 1, 0, 0.0});
+    for (SegXY &s : segs)
+        if (rng() % 2) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+    std::shuffle(segs.begin(), segs.end(), rng);
+    expectSameAsReference(1, segs, 0, 7);
+}
+
+// Coordinates far out beside the tolerance, tolerances that are not positive
 // finite numbers, and non-finite coordinates all give the full comparison's
 // chain.
 TEST(SortPolys, UnindexableInputGivesTheFullComparisonsChain)
