@@ -11,7 +11,7 @@
 #include "fuzz_input.h"
 #include "plane/all_chains.h"
 #include "plane/chain.h"
-#include "plane/chain_reference.h"
+#include "sortpolys_oracle.h"
 #include "support/guarded.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::vector<SegXY> refSegs(given.size() + 1), refWork(given.size() + 1, SegXY{fill, fill, fill, fill});
     std::copy(given.begin(), given.end(), refSegs.begin() + 1);
-    reference::SortPolys(scale, n + 1, refSegs.data(), refWork.data());
+    oracleSortPolys(scale, n + 1, refSegs.data(), refWork.data());
     if (n > 0 && std::memcmp(refSegs.data() + 1, segs.data(), given.size() * sizeof(SegXY)) != 0) __builtin_trap();
     if (n > 0 && std::memcmp(refWork.data() + 1, work.data(), given.size() * sizeof(SegXY)) != 0) __builtin_trap();
 
