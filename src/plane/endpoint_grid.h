@@ -38,7 +38,7 @@ inline std::int64_t floorToInt(double q)
 // they are left out. Each entry carries its point, its segment and where the
 // entry of the segment's other end lies, so a walk along a chain reads only
 // the grid's own memory; an entry whose window lies inside its own cell is
-// marked, and its neighbours are then simply the entries beside it.
+// marked, and only its own bucket is then looked at.
 class EndpointGrid {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
