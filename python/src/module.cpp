@@ -214,22 +214,27 @@ py::object bearing(py::handle dx, py::handle dy) { return directions<gl::getang>
 
 py::object foldedDirection(py::handle dx, py::handle dy) { return directions<gl::getang1>(dx, dy); }
 
+// Calls f(i, a, b, c, d) with element i of each of four arguments, for every
+// element, without the GIL.
+template <class F>
+void eachOfFour(const Elementwise &a, F f)
+{
+    const double *p0 = a.data(0), *p1 = a.data(1), *p2 = a.data(2), *p3 = a.data(3);
+    const py::ssize_t s0 = a.step[0], s1 = a.step[1], s2 = a.step[2], s3 = a.step[3], n = a.size;
+    py::gil_scoped_release nogil;
+    for (py::ssize_t i = 0; i < n; ++i) f(i, p0[i * s0], p1[i * s1], p2[i * s2], p3[i * s3]);
+}
+
 py::tuple rotate(py::handle x, py::handle y, py::handle length, py::handle angle)
 {
     Elementwise a{{x, "x"}, {y, "y"}, {length, "length"}, {angle, "angle"}};
     auto ox = a.output(), oy = a.output();
-    const double *px = a.data(0), *py_ = a.data(1), *pl = a.data(2), *pa = a.data(3);
-    const py::ssize_t s0 = a.step[0], s1 = a.step[1], s2 = a.step[2], s3 = a.step[3], n = a.size;
     double *rx = ox.data(), *ry = oy.data();
-    {
-        py::gil_scoped_release nogil;
-        for (py::ssize_t i = 0; i < n; ++i) {
-            double vx = px[i * s0], vy = py_[i * s1];
-            gl::RotateNode(&vx, &vy, pl[i * s2], pa[i * s3]);
-            rx[i] = vx;
-            ry[i] = vy;
-        }
-    }
+    eachOfFour(a, [rx, ry](py::ssize_t i, double vx, double vy, double len, double ang) {
+        gl::RotateNode(&vx, &vy, len, ang);
+        rx[i] = vx;
+        ry[i] = vy;
+    });
     return py::make_tuple(ox.result(), oy.result());
 }
 
@@ -237,13 +242,10 @@ py::object course(py::handle lon1, py::handle lat1, py::handle lon2, py::handle 
 {
     Elementwise a{{lon1, "lon1"}, {lat1, "lat1"}, {lon2, "lon2"}, {lat2, "lat2"}};
     auto out = a.output();
-    const double *p0 = a.data(0), *p1 = a.data(1), *p2 = a.data(2), *p3 = a.data(3);
-    const py::ssize_t s0 = a.step[0], s1 = a.step[1], s2 = a.step[2], s3 = a.step[3], n = a.size;
     double *o = out.data();
-    {
-        py::gil_scoped_release nogil;
-        for (py::ssize_t i = 0; i < n; ++i) o[i] = gl::sphGetbrg(p0[i * s0], p1[i * s1], p2[i * s2], p3[i * s3]);
-    }
+    eachOfFour(a, [o](py::ssize_t i, double lo1, double la1, double lo2, double la2) {
+        o[i] = gl::sphGetbrg(lo1, la1, lo2, la2);
+    });
     return out.result();
 }
 
@@ -251,14 +253,10 @@ py::tuple destination(py::handle lon, py::handle lat, py::handle distance, py::h
 {
     Elementwise a{{lon, "lon"}, {lat, "lat"}, {distance, "distance"}, {courseArg, "course"}};
     auto olon = a.output(), olat = a.output();
-    const double *p0 = a.data(0), *p1 = a.data(1), *p2 = a.data(2), *p3 = a.data(3);
-    const py::ssize_t s0 = a.step[0], s1 = a.step[1], s2 = a.step[2], s3 = a.step[3], n = a.size;
     double *rlon = olon.data(), *rlat = olat.data();
-    {
-        py::gil_scoped_release nogil;
-        for (py::ssize_t i = 0; i < n; ++i)
-            gl::sphGetpt(p0[i * s0], p1[i * s1], p2[i * s2], p3[i * s3], &rlon[i], &rlat[i]);
-    }
+    eachOfFour(a, [rlon, rlat](py::ssize_t i, double lo, double la, double dist, double crs) {
+        gl::sphGetpt(lo, la, dist, crs, &rlon[i], &rlat[i]);
+    });
     return py::make_tuple(olon.result(), olat.result());
 }
 

@@ -80,19 +80,19 @@ std::vector<Chain> allChains(std::span<const SegXY> segs, double scale, const Sc
         if (!noted) throw std::bad_alloc();
         walk.linksFromNotes(noted);
     }
-    // The next few chains that will start from a noted free end are scouted
-    // together before the first of them is walked.
+    // Before the first of the next few chains is walked, they are scouted
+    // together: from(j) gives the end a chain from segment j leaves from, or
+    // -1 when no chain is expected to start there.
     std::uint32_t scouted = 0;  // segments below this were looked at for scouting
-    auto scoutFrom = [&](std::uint32_t i) {
+    auto scoutAhead = [&](std::uint32_t i, auto from) {
         std::uint32_t starts[ChainWalk::kScouts];
         std::uint8_t ends[ChainWalk::kScouts];
         int count = 0;
-        for (scouted = i; scouted < n && count < ChainWalk::kScouts; ++scouted) {
-            const std::uint8_t v = noted[scouted];
-            if (v == ChainWalk::kUndecided || v == 3 || walk.placed(scouted) || isShort(segs[scouted], tol)) continue;
-            starts[count] = scouted;
-            ends[count++] = (v & 1) != 0 ? 0 : 1;  // walked away from the free end
-        }
+        for (scouted = i; scouted < n && count < ChainWalk::kScouts; ++scouted)
+            if (const int end = from(scouted); end >= 0) {
+                starts[count] = scouted;
+                ends[count++] = static_cast<std::uint8_t>(end);
+            }
         walk.scoutChains(starts, ends, count);
     };
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -101,25 +101,22 @@ std::vector<Chain> allChains(std::span<const SegXY> segs, double scale, const Sc
                                        ? ChainWalk::Links{(noted[i] & 1) != 0, (noted[i] & 2) != 0}
                                        : walk.links(i);
         if (l.start && l.end) continue;
-        if (noted && i >= scouted) scoutFrom(i);
+        if (noted && i >= scouted)
+            scoutAhead(i, [&](std::uint32_t j) {
+                const std::uint8_t v = noted[j];
+                if (v == ChainWalk::kUndecided || v == 3 || walk.placed(j) || isShort(segs[j], tol)) return -1;
+                return (v & 1) != 0 ? 0 : 1;  // walked away from the free end
+            });
         chainFrom(i, l.start);
     }
     // What is left is linked all round: rings, and pieces between the
-    // junctions of chains already taken.
-    // Scouting them from the next few unplaced segments fetches each ring
-    // from several places at once (they mostly lie on the same ring).
+    // junctions of chains already taken. Scouting them from the next few
+    // unplaced segments fetches each ring from several places at once (they
+    // mostly lie on the same ring).
     scouted = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         if (walk.placed(i)) continue;
-        if (i >= scouted) {
-            std::uint32_t starts[ChainWalk::kScouts];
-            std::uint8_t ends[ChainWalk::kScouts];
-            std::fill(ends, ends + ChainWalk::kScouts, std::uint8_t{1});
-            int count = 0;
-            for (scouted = i; scouted < n && count < ChainWalk::kScouts; ++scouted)
-                if (!walk.placed(scouted)) starts[count++] = scouted;
-            walk.scoutChains(starts, ends, count);
-        }
+        if (i >= scouted) scoutAhead(i, [&](std::uint32_t j) { return walk.placed(j) ? -1 : 1; });
         chainFrom(i, false);
     }
     return chains;

@@ -196,9 +196,8 @@ void ChainWalk::scoutChains(const std::uint32_t *segs, const std::uint8_t *ends,
     }
     for (int step = 0; step < kScoutSteps && live > 0; ++step)
         for (int k = 0; k < live;) {
-            const std::uint32_t follows = following_[at[k]];
-            const std::uint32_t next = follows & ~kAtThisPoint;
-            if (follows >= kSeveral) {
+            const std::uint32_t next = plainNext(at[k]);
+            if (next == EndpointGrid::kNone) {
                 at[k] = at[--live];  // this one stops; the last takes its place
                 continue;
             }
@@ -217,7 +216,7 @@ void ChainWalk::moveScout()
         scout_ = chainEnd_;
     constexpr int kLead = 16;
     for (; lead_ < kLead && scout_ != EndpointGrid::kNone; ++lead_) {
-        scout_ = following_[scout_] < kSeveral ? following_[scout_] & ~kAtThisPoint : EndpointGrid::kNone;
+        scout_ = plainNext(scout_);
         if (scout_ != EndpointGrid::kNone) grid_.prefetch(scout_);
     }
 }

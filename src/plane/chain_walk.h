@@ -109,6 +109,13 @@ private:
     // bits of the point it follows (positions stay below 2^30).
     static constexpr std::uint32_t kAtThisPoint = 1u << 30;
 
+    // Where a chain at entry i goes on along a plain link (one segment meets
+    // it), or kNone.
+    std::uint32_t plainNext(std::uint32_t i) const
+    {
+        return following_[i] < kSeveral ? following_[i] & ~kAtThisPoint : EndpointGrid::kNone;
+    }
+
     static bool samePoint(const EndpointGrid::Entry &a, const EndpointGrid::Entry &b)
     {
         return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&

@@ -7,13 +7,10 @@
 
 namespace {
 
-// Parses args (after the program name) with one option checked by `check`;
-// returns the error message, or "" when accepted.
-std::string parse(const CLI::Validator &check, std::vector<std::string> args)
+// Parses args (after the program name); returns the error message, or ""
+// when accepted.
+std::string errorOf(CLI::App &app, std::vector<std::string> args)
 {
-    CLI::App app;
-    double spacing = 0;
-    app.add_option("-d,--spacing", spacing)->check(check);
     std::reverse(args.begin(), args.end());
     try {
         app.parse(args);
@@ -21,6 +18,15 @@ std::string parse(const CLI::Validator &check, std::vector<std::string> args)
         return e.what();
     }
     return "";
+}
+
+// The same with one option checked by `check`.
+std::string parse(const CLI::Validator &check, std::vector<std::string> args)
+{
+    CLI::App app;
+    double spacing = 0;
+    app.add_option("-d,--spacing", spacing)->check(check);
+    return errorOf(app, std::move(args));
 }
 
 TEST(Validate, SpacingMustBeFiniteAndPositive)
@@ -45,13 +51,7 @@ TEST(Validate, LatitudesAreCheckedByPlace)
         opt->check(gltool::latitude("lat1").application_index(1));
         opt->check(gltool::finite("lon2").application_index(2));
         opt->check(gltool::latitude("lat2").application_index(3));
-        std::reverse(args.begin(), args.end());
-        try {
-            app.parse(args);
-        } catch (const CLI::ParseError &e) {
-            return e.what();
-        }
-        return "";
+        return errorOf(app, std::move(args));
     };
     EXPECT_NE(run({"0", "95", "10", "10"}).find("lat1 must be a number within -90 and 90, got 95"), std::string::npos);
     EXPECT_NE(run({"0", "0", "10", "-90.5"}).find("lat2"), std::string::npos);
