@@ -55,7 +55,8 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     buckets_ = std::size_t{1} << bits;
     mask_ = buckets_ - 1;
     // where: each end point's bucket and inner mark (kNone for a point left
-    // out) while the grid is built, then its position.
+    // out) until the first round of the sort below, then its position in
+    // that round.
     std::uint32_t *where = nullptr;
     if (!scratch.getUnfilledTogether(Scratch::Part<std::uint32_t>{starts_, buckets_ + 1},
                                      Scratch::Part<std::uint32_t>{where, ends}))
@@ -126,32 +127,43 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     // With the entries, room for what a chain walk notes about each.
     if (!scratch.getUnfilledTogether(Scratch::Part<Entry>{entries_, points + largest},
                                      Scratch::Part<std::uint32_t>{meets_, points},
-                                     Scratch::Part<std::uint32_t>{following_, points}))
+                                     Scratch::Part<std::uint32_t>{following_, points},
+                                     Scratch::Part<std::uint32_t>{moved_, points}))
         return false;
     Entry *group = entries_ + points;  // one group at a time, while it is sorted
 
-    // Round one: into groups, in segment order.
+    // Round one: into groups, in segment order. Each entry's partner is for
+    // now the other end's position in this round, and where[] takes each
+    // end point's position in it.
     {
         std::uint32_t next[1 << kGroupBits];
         std::copy(groupStart, groupStart + groups, next);
-        for (std::uint32_t k = 0; k < n; ++k)
-            for (std::uint32_t end = 0; end < 2; ++end) {
-                const std::uint32_t bucketAndMark = where[endPoint(k, end)];
-                if (bucketAndMark == kNone) continue;
-                const std::uint32_t tag = bucketAndMark | end << 31;
-                const SegXY &s = segs[k];
-                const std::uint32_t to = next[(tag & kBucketMask) >> lowBits]++;
-                // Each group is written in order: asking for its memory a few
-                // entries ahead keeps the writes from waiting on it.
-                glyphline::prefetch<PrefetchFor::writing>(
-                    entries_ + std::min<std::size_t>(to + 8, points + largest - 1));
-                entries_[to] = end == 0 ? Entry{s.x1, s.y1, k, tag, kNone, 0} : Entry{s.x2, s.y2, k, tag, kNone, 0};
+        const std::size_t lastRoom = points + largest - 1;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const std::uint32_t w0 = where[endPoint(k, 0)], w1 = where[endPoint(k, 1)];
+            const std::uint32_t to0 = w0 == kNone ? kNone : next[(w0 & kBucketMask) >> lowBits]++;
+            const std::uint32_t to1 = w1 == kNone ? kNone : next[(w1 & kBucketMask) >> lowBits]++;
+            where[endPoint(k, 0)] = to0;
+            where[endPoint(k, 1)] = to1;
+            const SegXY &s = segs[k];
+            // Each group is written in order: asking for its memory a few
+            // entries ahead keeps the writes from waiting on it.
+            if (w0 != kNone) {
+                glyphline::prefetch<PrefetchFor::writing>(entries_ + std::min<std::size_t>(to0 + 8, lastRoom));
+                entries_[to0] = Entry{s.x1, s.y1, k, w0, to1, 0};
             }
+            if (w1 != kNone) {
+                glyphline::prefetch<PrefetchFor::writing>(entries_ + std::min<std::size_t>(to1 + 8, lastRoom));
+                entries_[to1] = Entry{s.x2, s.y2, k, w1 | 1u << 31, to0, 0};
+            }
+        }
     }
 
     // Round two: each group into its buckets, still in segment order within
-    // a bucket, except that crowded buckets are sorted by point; every
-    // entry's position is noted.
+    // a bucket, except that crowded buckets are sorted by point. moved_[r]
+    // takes the final position of the entry at position r of round one: it
+    // is written in order, within the group, where noting each entry's
+    // position by its segment would scatter over all of where[].
     const std::size_t perGroup = std::size_t{1} << lowBits;
     for (std::size_t g = 0; g < groups; ++g) {
         const std::uint32_t first = groupStart[g], last = groupStart[g + 1];
@@ -167,23 +179,32 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
         std::copy(entries_ + first, entries_ + last, group);
         for (std::uint32_t i = 0; i < last - first; ++i) {
             const Entry &e = group[i];
-            entries_[start[e.bucket() & (perGroup - 1)]++] = e;
+            const std::uint32_t to = start[e.bucket() & (perGroup - 1)]++;
+            entries_[to] = e;
+            moved_[first + i] = to;
         }
         // Each bucket's counter now stands at the next one's start.
         for (std::size_t b = perGroup - 1; b > 0; --b) start[b] = start[b - 1];
         start[0] = first;
         for (std::size_t b = 0; b < perGroup; ++b) {
             const std::uint32_t to = b + 1 < perGroup ? start[b + 1] : last;
-            if (to - start[b] > kRunsAbove) sortByPoint(start[b], to);
+            if (to - start[b] <= kRunsAbove) continue;
+            sortByPoint(start[b], to);
+            for (std::uint32_t j = start[b]; j < to; ++j) moved_[where[endPoint(entries_[j].seg, entries_[j].end())]] = j;
         }
-        for (std::uint32_t i = first; i < last; ++i) where[endPoint(entries_[i].seg, entries_[i].end())] = i;
+        // Partners in this group or an earlier one have their final
+        // positions now (mostly in this group: the two ends of a segment lie
+        // a few cells apart). An entry whose partner is in a later group
+        // gets its partner when that group is done.
+        for (std::uint32_t i = first; i < last; ++i) {
+            const std::uint32_t p = entries_[i].partner;
+            if (p == kNone || p >= last) continue;
+            entries_[i].partner = moved_[p];
+            if (p < first) entries_[moved_[p]].partner = i;
+        }
     }
     starts_[buckets_] = points_;
 
-    for (std::uint32_t i = 0; i < points_; ++i) {
-        Entry &e = entries_[i];
-        e.partner = where[endPoint(e.seg, e.end()) ^ 1];
-    }
     where_ = where;
     return true;
 }

@@ -81,7 +81,11 @@ public:
 
     // The position of the entry of segment seg's given end, or kNone when
     // that end was left out.
-    std::uint32_t position(std::uint32_t seg, std::uint32_t end) const { return where_[endPoint(seg, end)]; }
+    std::uint32_t position(std::uint32_t seg, std::uint32_t end) const
+    {
+        const std::uint32_t r = where_[endPoint(seg, end)];
+        return r == kNone ? kNone : moved_[r];
+    }
 
     // The other end of entry e's segment.
     Point otherEnd(const Entry &e) const
@@ -240,7 +244,10 @@ private:
     const SegXY *segs_ = nullptr;
     std::uint32_t *meets_ = nullptr;
     std::uint32_t *following_ = nullptr;
-    std::uint32_t *where_ = nullptr;   // each end point's position, by segment and end
+    // Each end point's position, by segment and end: where_ holds where
+    // the grid's first round put it, moved_ where that entry ended up.
+    std::uint32_t *where_ = nullptr;
+    std::uint32_t *moved_ = nullptr;
     std::uint32_t *starts_ = nullptr;  // bucket b holds entries starts_[b] .. starts_[b+1]-1
     Entry *entries_ = nullptr;
 };
