@@ -204,6 +204,7 @@ void ChainWalk::scoutChains(const std::uint32_t *segs, const std::uint8_t *ends,
             at[k] = next;
             grid_.prefetch(next);
             prefetch(following_ + next);
+            prefetch(taken_ + next);
             ++k;
         }
 }
@@ -217,7 +218,10 @@ void ChainWalk::moveScout()
     constexpr int kLead = 16;
     for (; lead_ < kLead && scout_ != EndpointGrid::kNone; ++lead_) {
         scout_ = plainNext(scout_);
-        if (scout_ != EndpointGrid::kNone) grid_.prefetch(scout_);
+        if (scout_ != EndpointGrid::kNone) {
+            grid_.prefetch(scout_);
+            prefetch(taken_ + scout_);
+        }
     }
 }
 
