@@ -183,24 +183,43 @@ void ChainWalk::endAt(std::uint32_t i, std::uint32_t end)
     chainEnd_ = indexed_ ? grid_.position(i, end) : EndpointGrid::kNone;
     scout_ = chainEnd_;
     lead_ = 0;
+    knownLeft_ = 0;
+    if (chainEnd_ == EndpointGrid::kNone) return;
+    for (int k = 0; k < kScouts; ++k)
+        if (scoutedSteps_[k] > 0 && scoutedFrom_[k] == chainEnd_) {
+            known_ = scoutedLinks_[k];
+            knownLeft_ = scoutedSteps_[k];
+            return;
+        }
 }
 
-void ChainWalk::scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count) const
+void ChainWalk::scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count)
 {
     if (!notesKnown_) return;
     std::uint32_t at[kScouts];
+    int slot[kScouts];  // where each live scout keeps its links
     int live = 0;
+    for (int k = 0; k < kScouts; ++k) scoutedSteps_[k] = 0;
     for (int k = 0; k < count && live < kScouts; ++k) {
         const std::uint32_t p = grid_.position(segs[k], ends[k]);
-        if (p != EndpointGrid::kNone) at[live++] = p;
+        if (p == EndpointGrid::kNone) continue;
+        scoutedFrom_[live] = p;
+        slot[live] = live;
+        at[live++] = p;
     }
     for (int step = 0; step < kScoutSteps && live > 0; ++step)
         for (int k = 0; k < live;) {
-            const std::uint32_t next = plainNext(at[k]);
-            if (next == EndpointGrid::kNone) {
-                at[k] = at[--live];  // this one stops; the last takes its place
+            const std::uint32_t follows = following_[at[k]];
+            if (follows >= kSeveral) {
+                // This one stops; the last takes its place.
+                --live;
+                at[k] = at[live];
+                slot[k] = slot[live];
                 continue;
             }
+            const std::uint32_t next = follows & ~kAtThisPoint;
+            scoutedLinks_[slot[k]][step] = follows;
+            scoutedSteps_[slot[k]] = step + 1;
             at[k] = next;
             grid_.prefetch(next);
             prefetch(following_ + next);
@@ -227,8 +246,15 @@ void ChainWalk::moveScout()
 
 bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
 {
-    const std::uint32_t follows =
-        notesKnown_ && chainEnd_ != EndpointGrid::kNone ? following_[chainEnd_] : kSeveral;
+    std::uint32_t follows;
+    if (knownLeft_ > 0) {
+        // Kept by a scout: the same as following_[chainEnd_], without
+        // waiting for it.
+        follows = *known_++;
+        --knownLeft_;
+    } else {
+        follows = notesKnown_ && chainEnd_ != EndpointGrid::kNone ? following_[chainEnd_] : kSeveral;
+    }
     const std::uint32_t next = follows < kSeveral ? follows & ~kAtThisPoint : follows;
     if (next < kSeveral) {
         // One segment meets the chain's end, at the end opposite to entry
@@ -244,13 +270,23 @@ bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
             taken_[next] = kTaken;
             if (e.partner != EndpointGrid::kNone) taken_[e.partner] = kTaken;
             chainEnd_ = next;
-            moveScout();
+            if (knownLeft_ > 0) {
+                // The entries a few steps on are known without waiting.
+                constexpr int kAhead = 8;
+                const std::uint32_t ahead = known_[std::min(kAhead, knownLeft_) - 1] & ~kAtThisPoint;
+                grid_.prefetch(ahead);
+                prefetch(taken_ + ahead);
+            } else {
+                moveScout();
+            }
             return true;
         }
         // Taken already: nothing free meets the chain's end.
         chainEnd_ = EndpointGrid::kNone;
+        knownLeft_ = 0;
         return false;
     }
+    knownLeft_ = 0;
     if (next == kNoneMeets) {
         // Nothing but the segment just placed meets the chain's end.
         chainEnd_ = EndpointGrid::kNone;

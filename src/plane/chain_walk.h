@@ -83,17 +83,23 @@ public:
     // The chain now ends at the given end (0 start, 1 end) of segment i.
     void endAt(std::uint32_t i, std::uint32_t end);
     // The chain now ends at a point that is no segment's end in the grid.
-    void endAtPoint() { chainEnd_ = EndpointGrid::kNone; }
+    void endAtPoint()
+    {
+        chainEnd_ = EndpointGrid::kNone;
+        knownLeft_ = 0;
+    }
 
     // Chains about to be walked from the given ends of the given segments
     // (0 start, 1 end; the end the walk leaves from): walks their plain
     // links side by side, up to kScoutSteps each, asking for the memory of
-    // every entry on the way. Each chain's own walk waits on one entry after
-    // another; these walks wait on several at once, and the chains' walks
-    // then find their entries in the cache. A hint only: it places nothing.
+    // every entry on the way, and keeps the links it read. Each chain's own
+    // walk would wait on one link after another; these walks wait on
+    // several at once, and a walk that begins where one of them began then
+    // reads its links from what was kept, so its steps no longer wait on
+    // each other. It places nothing.
     static constexpr int kScouts = 8;
     static constexpr int kScoutSteps = 256;
-    void scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count) const;
+    void scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count);
 
     // Continues the chain from its end point (px, py): the lowest-numbered
     // unplaced segment that meets it, turned so that its start meets it (a
@@ -168,6 +174,18 @@ private:
     // has met a mark (the walk will stop or look up there).
     std::uint32_t scout_ = EndpointGrid::kNone;
     int lead_ = 0;
+
+    // The plain links scoutChains read: from entry scoutedFrom_[k] on,
+    // following_ of each entry along the chain, scoutedSteps_[k] of them.
+    // following_ never changes once noted, so a walk at scoutedFrom_[k]
+    // may take them in place of following_ for as long as it goes from
+    // plain link to plain link: then known_ points to the next one, and
+    // knownLeft_ counts those left (0 when the walk reads following_).
+    std::uint32_t scoutedFrom_[kScouts];
+    int scoutedSteps_[kScouts] = {};
+    std::uint32_t scoutedLinks_[kScouts][kScoutSteps];
+    const std::uint32_t *known_ = nullptr;
+    int knownLeft_ = 0;
 };
 
 }  // namespace glyphline
