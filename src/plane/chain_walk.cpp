@@ -30,6 +30,12 @@ bool ChainWalk::prepare(Scratch &scratch)
     return true;
 }
 
+void ChainWalk::flagPlaced()
+{
+    for (int k = 0; k < unflagged_; ++k) placed_[unflaggedSegs_[k]] = 1;
+    unflagged_ = 0;
+}
+
 void ChainWalk::place(std::uint32_t i)
 {
     placed_[i] = 1;
@@ -266,7 +272,10 @@ bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
             const EndpointGrid::Point o =
                 (follows & kAtThisPoint) != 0 ? EndpointGrid::Point{px, py} : grid_.otherEnd(e);
             out = Step{e.seg, e.end() == 0, SegXY{o.x, o.y, e.x, e.y}};
-            placed_[e.seg] = 1;
+            // The flag by segment lies anywhere in memory, and the walk does
+            // not read it: it is written later, with others (see placed()).
+            if (unflagged_ == kUnflaggedMax) flagPlaced();
+            unflaggedSegs_[unflagged_++] = e.seg;
             taken_[next] = kTaken;
             if (e.partner != EndpointGrid::kNone) taken_[e.partner] = kTaken;
             chainEnd_ = next;

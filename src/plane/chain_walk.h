@@ -77,7 +77,11 @@ public:
     static constexpr std::uint8_t kUndecided = 4;
     void linksFromNotes(std::uint8_t *out) const;
 
-    bool placed(std::uint32_t i) const { return placed_[i] != 0; }
+    bool placed(std::uint32_t i)
+    {
+        if (unflagged_ > 0) flagPlaced();
+        return placed_[i] != 0;
+    }
     void place(std::uint32_t i);
 
     // The chain now ends at the given end (0 start, 1 end) of segment i.
@@ -145,6 +149,13 @@ private:
     bool indexed_ = false;
     bool notesKnown_ = false;
     std::uint8_t *placed_ = nullptr;  // by segment
+    // Segments placed by steps along plain links whose flags in placed_ are
+    // not written yet: the walk itself reads taken_, so the scattered
+    // writes to placed_ are made together, away from the walk's reads.
+    static constexpr int kUnflaggedMax = 256;
+    std::uint32_t unflaggedSegs_[kUnflaggedMax];
+    int unflagged_ = 0;
+    void flagPlaced();
     std::uint32_t firstUnplaced_ = 0;  // no segment below it is unplaced
     std::uint32_t shortsLeft_ = 0;     // unplaced short segments, counted only without the grid
     // The same by grid entry, for both ends of a placed segment: the walk
