@@ -183,7 +183,10 @@ private:
     static constexpr std::uint32_t kRunsAbove = 16;
     static constexpr std::uint32_t kBisectAbove = 64;
 
-    void sortByPoint(std::uint32_t first, std::uint32_t last);
+    // Sorts entries first .. last-1 by point, then end, keeping segment
+    // order among equals, and notes their runs; order and spare are room
+    // for last - first positions and entries.
+    void sortByPoint(std::uint32_t first, std::uint32_t last, std::uint32_t *order, Entry *spare);
 
     template <class Scan>
     void runsOf(double x, double y, std::uint32_t first, std::uint32_t last, Scan scan) const

@@ -1,6 +1,6 @@
 // Segment chaining on segments with coincident, near-coincident and
 // non-finite ends and every kind of scale; entries 0 of both arrays lie on
-// inaccessible memory. The result must equal the full comparison's. All
+// inaccessible memory, and what follows entry n is poisoned. The result must equal the full comparison's. All
 // chains of the same segments must hold each segment once, joined, and be
 // the same with and without the grid.
 #include <cmath>
@@ -54,10 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (n > 0 && std::memcmp(refSegs.data() + 1, segs.data(), given.size() * sizeof(SegXY)) != 0) __builtin_trap();
     if (n > 0 && std::memcmp(refWork.data() + 1, work.data(), given.size() * sizeof(SegXY)) != 0) __builtin_trap();
 
-    // And once with the arrays' far ends guarded.
-    Guarded<SegXY> s2(given.size() + 1, Guard::After), w2(given.size() + 1, Guard::After);
-    for (std::size_t i = 0; i < given.size(); ++i) s2[i + 1] = given[i];
-    glyphline::SortPolys(scale, n + 1, s2.data(), w2.data());
+    // And once with the arrays' far ends guarded, unless the guard already
+    // caught an access past them.
+    if (!kGuardedBothEnds) {
+        Guarded<SegXY> s2(given.size() + 1, Guard::After), w2(given.size() + 1, Guard::After);
+        for (std::size_t i = 0; i < given.size(); ++i) s2[i + 1] = given[i];
+        glyphline::SortPolys(scale, n + 1, s2.data(), w2.data());
+    }
 
     const auto chains = glyphline::allChains(given, scale);
     static int budget;
