@@ -60,6 +60,8 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     // bits, and every size below is computable in a 32-bit size_t.
     const std::size_t ends = 2 * static_cast<std::size_t>(n);
     if (ends > (std::size_t{1} << 30)) return false;
+    // At least 16 buckets: lookups rely on neighbouring cells never sharing
+    // one.
     int bits = 4;
     while ((std::size_t{1} << bits) < ends) ++bits;
     buckets_ = std::size_t{1} << bits;
