@@ -50,8 +50,8 @@ void ChainWalk::noteWhatMeetsEachEnd()
         std::uint32_t meets = kNoneMeets, following = kNoneMeets;
         // In a bucket sorted by point, entry i's run holds the same end of
         // other segments at the very same point: with two more besides i,
-        // it meets several, and the bucket need not be scanned at all.
-        // (Runs are contiguous, and no entry outside i's run has its end.)
+        // it meets several, and the bucket need not be scanned at all. A run
+        // is contiguous, and its entries alone hold its end as their run.
         const std::uint32_t r = e.run;
         if (r != 0 && (i + 2 < r || (i + 1 < r && i >= 1 && grid_.at(i - 1).run == r) ||
                        (i >= 2 && grid_.at(i - 2).run == r))) {
