@@ -54,6 +54,17 @@ void ChainWalk::noteWhatMeetsEachEnd()
     for (std::uint32_t i = 0; i < grid_.size(); ++i) {
         const EndpointGrid::Entry &e = grid_.at(i);
         std::uint32_t meets = kNoneMeets, following = kNoneMeets;
+        // In a bucket sorted by point, entry i's run holds the same end of
+        // other segments at the very same point: with two more besides i,
+        // it meets several, and the bucket need not be scanned at all. A run
+        // is contiguous, and its entries alone hold its end as their run.
+        const std::uint32_t r = e.run;
+        if (r != 0 && (i + 2 < r || (i + 1 < r && i >= 1 && grid_.at(i - 1).run == r) ||
+                       (i >= 2 && grid_.at(i - 2).run == r))) {
+            meets_[i] = kSeveral;
+            following_[i] = kSeveral;
+            continue;
+        }
         // Two coinciding entries of other segments already make it "several":
         // the rest of the bucket cannot change that, and where many ends
         // coincide, scanning it all for every one of them would cost the

@@ -17,16 +17,26 @@ double EndpointGrid::typicalLength(const SegXY *segs, std::uint32_t n)
     return sample[k / 2];
 }
 
-void EndpointGrid::sortByPoint(std::uint32_t first, std::uint32_t last)
+void EndpointGrid::sortByPoint(std::uint32_t first, std::uint32_t last, std::uint32_t *order, Entry *spare)
 {
-    // Coordinates are finite here, so the order is a strict weak one; -0 and
-    // +0 are the same point, as they are to every comparison of distances.
-    std::sort(entries_ + first, entries_ + last, [](const Entry &a, const Entry &b) {
+    // The positions are sorted rather than the entries, which are eight
+    // times their size, and the entries then moved once. Coordinates are
+    // finite here, so the order is a strict weak one; -0 and +0 are the same
+    // point, as they are to every comparison of distances. The bucket is in
+    // segment order, so among entries of one end at one point the position
+    // decides as the segment would.
+    const std::uint32_t count = last - first;
+    for (std::uint32_t k = 0; k < count; ++k) order[k] = first + k;
+    const Entry *entries = entries_;
+    std::sort(order, order + count, [entries](std::uint32_t i, std::uint32_t j) {
+        const Entry &a = entries[i], &b = entries[j];
         if (a.x != b.x) return a.x < b.x;
         if (a.y != b.y) return a.y < b.y;
         if (a.end() != b.end()) return a.end() < b.end();
-        return a.seg < b.seg;
+        return i < j;
     });
+    for (std::uint32_t k = 0; k < count; ++k) spare[k] = entries_[order[k]];
+    std::copy(spare, spare + count, entries_ + first);
     for (std::uint32_t i = last; i-- > first;) {
         const Entry &e = entries_[i];
         const bool sameRun = i + 1 < last && entries_[i + 1].x == e.x && entries_[i + 1].y == e.y &&
@@ -50,6 +60,8 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     // bits, and every size below is computable in a 32-bit size_t.
     const std::size_t ends = 2 * static_cast<std::size_t>(n);
     if (ends > (std::size_t{1} << 30)) return false;
+    // At least 16 buckets: lookups rely on neighbouring cells never sharing
+    // one.
     int bits = 4;
     while ((std::size_t{1} << bits) < ends) ++bits;
     buckets_ = std::size_t{1} << bits;
@@ -189,7 +201,7 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
         for (std::size_t b = 0; b < perGroup; ++b) {
             const std::uint32_t to = b + 1 < perGroup ? start[b + 1] : last;
             if (to - start[b] <= kRunsAbove) continue;
-            sortByPoint(start[b], to);
+            sortByPoint(start[b], to, meets_, group);
             for (std::uint32_t j = start[b]; j < to; ++j) moved_[where[endPoint(entries_[j].seg, entries_[j].end())]] = j;
         }
         // Partners in this group or an earlier one have their final

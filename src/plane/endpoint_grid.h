@@ -123,14 +123,13 @@ public:
         const std::int64_t x1 = floorToInt(qx + reach_);
         const std::int64_t y0 = floorToInt(qy - reach_);
         const std::int64_t y1 = floorToInt(qy + reach_);
-        // Neighbouring cells can share a bucket; each bucket is scanned once.
-        std::size_t seen[9];
-        int nSeen = 0;
+        // The window spans at most three cells per axis, so two of its cells
+        // differ by one or two on some axis, where the two lowest bits of
+        // their numbers then differ; a bucket keeps those bits of both axes
+        // (there are at least 16), so each bucket is scanned once.
         for (std::int64_t cx = x0; cx <= x1; ++cx)
             for (std::int64_t cy = y0; cy <= y1; ++cy) {
                 const std::size_t b = bucket(cx, cy);
-                if (std::find(seen, seen + nSeen, b) != seen + nSeen) continue;
-                seen[nSeen++] = b;
                 if (starts_[b] < starts_[b + 1]) scan(starts_[b], starts_[b + 1]);
             }
     }
@@ -187,7 +186,10 @@ private:
     static constexpr std::uint32_t kRunsAbove = 16;
     static constexpr std::uint32_t kBisectAbove = 64;
 
-    void sortByPoint(std::uint32_t first, std::uint32_t last);
+    // Sorts entries first .. last-1 by point, then end, keeping segment
+    // order among equals, and notes their runs; order and spare are room
+    // for last - first positions and entries.
+    void sortByPoint(std::uint32_t first, std::uint32_t last, std::uint32_t *order, Entry *spare);
 
     template <class Scan>
     void runsOf(double x, double y, std::uint32_t first, std::uint32_t last, Scan scan) const

@@ -249,4 +249,34 @@ TEST(GuardedMemoryHarness, OneElementPastTheEndFaults)
         "");
 }
 
+// Under AddressSanitizer the end away from the page is caught as well, which
+// is what lets a fuzz harness check both ends in one call.
+TEST(GuardedMemoryHarness, TheOtherEndIsCaughtUnderAddressSanitizer)
+{
+    if (!kGuardedBothEnds) GTEST_SKIP() << "built without AddressSanitizer";
+    EXPECT_DEATH(
+        {
+            Guarded<double> a(3, Guard::Before);
+            volatile double *p = a.data();
+            p[3] = 1;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            Guarded<double> a(3, Guard::After);
+            volatile double *p = a.data();
+            (void)p[-1];
+        },
+        "use-after-poison");
+    // The whole array stays usable, and a mapping handed out again is
+    // poisoned only where its new array does not reach.
+    {
+        Guarded<double> a(3, Guard::Before);
+        for (int i = 0; i < 3; ++i) a[i] = i;
+    }
+    Guarded<double> b(5, Guard::Before);
+    for (int i = 0; i < 5; ++i) b[i] = i;
+    EXPECT_EQ(b[4], 4.0);
+}
+
 }  // namespace

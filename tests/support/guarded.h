@@ -6,7 +6,10 @@
 //   Guarded<PtXY> b(n, Guard::Before);  // b[-1] is on the inaccessible page
 //
 // One array can only be flush with one page boundary (its length is rarely a
-// whole number of pages), so functions that must neither underrun nor
+// whole number of pages). Under AddressSanitizer the rest of the array's
+// pages is poisoned as well, so an access just past the other end is caught
+// at once too (to the byte where the array ends, to ASan's 8-byte granule
+// where it begins); without it, functions that must neither underrun nor
 // overrun are run once with each placement.
 #pragma once
 
@@ -20,7 +23,27 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GUARDED_POISONS_SLACK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GUARDED_POISONS_SLACK 1
+#endif
+#if defined(GUARDED_POISONS_SLACK)
+#include <sanitizer/asan_interface.h>
+#endif
+
 enum class Guard { After, Before };
+
+// Whether both ends of every guarded array are caught, whichever is flush
+// with the inaccessible page.
+#if defined(GUARDED_POISONS_SLACK)
+inline constexpr bool kGuardedBothEnds = true;
+#else
+inline constexpr bool kGuardedBothEnds = false;
+#endif
 
 namespace detail {
 
@@ -83,6 +106,10 @@ public:
         base_ = static_cast<unsigned char *>(detail::takeMapping(total_));
         unsigned char *start = where == Guard::After ? base_ + page_ + (body - bytes) : base_ + page_;
         data_ = reinterpret_cast<T *>(start);
+#if defined(GUARDED_POISONS_SLACK)
+        ASAN_POISON_MEMORY_REGION(base_ + page_, static_cast<std::size_t>(start - (base_ + page_)));
+        ASAN_POISON_MEMORY_REGION(start + bytes, static_cast<std::size_t>(base_ + page_ + body - (start + bytes)));
+#endif
         if constexpr (std::is_trivially_default_constructible_v<T>) {
             std::memset(start, 0, bytes);  // T{} for the plain records and numbers used here
         } else {
@@ -98,7 +125,11 @@ public:
     Guarded &operator=(const Guarded &) = delete;
     ~Guarded()
     {
-        if (base_) detail::giveBackMapping(base_, total_);
+        if (!base_) return;
+#if defined(GUARDED_POISONS_SLACK)
+        ASAN_UNPOISON_MEMORY_REGION(base_ + page_, total_ - 2 * page_);
+#endif
+        detail::giveBackMapping(base_, total_);
     }
 
     T *data() { return data_; }
