@@ -102,7 +102,7 @@ public:
     // reads its links from what was kept, so its steps no longer wait on
     // each other. It places nothing.
     static constexpr int kScouts = 8;
-    static constexpr int kScoutSteps = 256;
+    static constexpr int kScoutSteps = 512;
     void scoutChains(const std::uint32_t *segs, const std::uint8_t *ends, int count);
 
     // Continues the chain from its end point (px, py): the lowest-numbered
