@@ -177,6 +177,10 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     // is written in order, within the group, where noting each entry's
     // position by its segment would scatter over all of where[].
     const std::size_t perGroup = std::size_t{1} << lowBits;
+    // Entries that fit the cache get their partners in one pass at the end,
+    // without the branches of doing it group by group (which mostly guess
+    // wrong); more are better done while each group is in the cache.
+    const bool partnersAtEnd = points * sizeof(Entry) < kPartnersByGroupAbove;
     for (std::size_t g = 0; g < groups; ++g) {
         const std::uint32_t first = groupStart[g], last = groupStart[g + 1];
         std::uint32_t *start = starts_ + g * perGroup;
@@ -208,13 +212,19 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
         // positions now (mostly in this group: the two ends of a segment lie
         // a few cells apart). An entry whose partner is in a later group
         // gets its partner when that group is done.
-        for (std::uint32_t i = first; i < last; ++i) {
-            const std::uint32_t p = entries_[i].partner;
-            if (p == kNone || p >= last) continue;
-            entries_[i].partner = moved_[p];
-            if (p < first) entries_[moved_[p]].partner = i;
-        }
+        if (!partnersAtEnd)
+            for (std::uint32_t i = first; i < last; ++i) {
+                const std::uint32_t p = entries_[i].partner;
+                if (p == kNone || p >= last) continue;
+                entries_[i].partner = moved_[p];
+                if (p < first) entries_[moved_[p]].partner = i;
+            }
     }
+    if (partnersAtEnd)
+        for (std::uint32_t i = 0; i < points_; ++i) {
+            const std::uint32_t p = entries_[i].partner;
+            if (p != kNone) entries_[i].partner = moved_[p];
+        }
     starts_[buckets_] = points_;
 
     where_ = where;

@@ -179,6 +179,9 @@ private:
     static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
     static constexpr std::uint32_t kBucketMask = (1u << 30) - 1;
     static constexpr int kGroupBits = 9;
+    // Entries of this many bytes and more get their partners group by group
+    // while they are sorted (see build()).
+    static constexpr std::size_t kPartnersByGroupAbove = std::size_t{4} << 20;
 
     // Buckets with more entries than this are sorted by point, so that a
     // lookup where many distinct points crowd into one cell passes over

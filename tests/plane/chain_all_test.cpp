@@ -308,6 +308,42 @@ TEST(AllChains, LinesAndRingsAgreeWithGeosLineMerger)
     }
 }
 
+// Enough segments that the grid finds each end's partner group by group
+// while it sorts (rather than in one pass at the end, as for inputs that fit
+// the cache): separate lines and rings, shuffled and half reversed, come back
+// as exactly those lines and rings.
+TEST(AllChains, ManySegmentsComeBackAsTheirLinesAndRings)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    Segs segs;
+    int rings = 0;
+    const int chains = 1600;
+    for (int c = 0; c < chains; ++c) {
+        // Each chain in its own square of a large grid, so none meet.
+        const double ox = 100.0 * (c % 40), oy = 100.0 * (c / 40);
+        const bool ring = c % 3 == 0;
+        rings += ring ? 1 : 0;
+        const int n = 40 + static_cast<int>(unit(rng) * 20);
+        std::vector<PtXY> pts;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n;
+            pts.push_back(PtXY{ox + 30 * std::cos(a) * (ring ? 1 : 0.02 * i), oy + 30 * std::sin(a)});
+        }
+        pts.push_back(ring ? pts[0] : PtXY{ox + 45, oy + 45});
+        for (int i = 0; i < n; ++i) segs.push_back(SegXY{pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y});
+    }
+    ASSERT_GT(segs.size(), 70000u);  // over 2^17 end points
+    for (SegXY &s : segs)
+        if (unit(rng) < 0.5) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+    std::shuffle(segs.begin(), segs.end(), rng);
+
+    const auto ours = glyphline::allChains(segs, 1);
+    expectWellFormed(segs, ours, 0.001, "many segments");
+    ASSERT_EQ(ours.size(), static_cast<std::size_t>(chains));
+    EXPECT_EQ(std::count_if(ours.begin(), ours.end(), [](const Chain &c) { return c.closed; }), rings);
+}
+
 // The chains with the grid and with the full comparison (the walk without
 // memory for the grid: only the placed flags can be had) are the same, and
 // well formed.
