@@ -227,14 +227,14 @@ void ChainWalk::scoutChains(const std::uint32_t *segs, const std::uint8_t *ends,
     for (int step = 0; step < kScoutSteps && live > 0; ++step)
         for (int k = 0; k < live;) {
             const std::uint32_t follows = following_[at[k]];
-            if (follows >= kSeveral) {
+            const std::uint32_t next = plainTarget(follows);
+            if (next == EndpointGrid::kNone) {
                 // This one stops; the last takes its place.
                 --live;
                 at[k] = at[live];
                 slot[k] = slot[live];
                 continue;
             }
-            const std::uint32_t next = follows & ~kAtThisPoint;
             scoutedLinks_[slot[k]][step] = follows;
             scoutedSteps_[slot[k]] = step + 1;
             at[k] = next;
@@ -293,7 +293,7 @@ bool ChainWalk::step(double px, double py, bool preferShort, Step &out)
             if (knownLeft_ > 0) {
                 // The entries a few steps on are known without waiting.
                 constexpr int kAhead = 8;
-                const std::uint32_t ahead = known_[std::min(kAhead, knownLeft_) - 1] & ~kAtThisPoint;
+                const std::uint32_t ahead = plainTarget(known_[std::min(kAhead, knownLeft_) - 1]);
                 grid_.prefetch(ahead);
                 prefetch(taken_ + ahead);
             } else {

@@ -119,12 +119,14 @@ private:
     // bits of the point it follows (positions stay below 2^30).
     static constexpr std::uint32_t kAtThisPoint = 1u << 30;
 
-    // Where a chain at entry i goes on along a plain link (one segment meets
-    // it), or kNone.
-    std::uint32_t plainNext(std::uint32_t i) const
+    // The entry a noted link leads to when it is a plain one (one segment
+    // meets), or kNone.
+    static std::uint32_t plainTarget(std::uint32_t follows)
     {
-        return following_[i] < kSeveral ? following_[i] & ~kAtThisPoint : EndpointGrid::kNone;
+        return follows < kSeveral ? follows & ~kAtThisPoint : EndpointGrid::kNone;
     }
+    // Where a chain at entry i goes on along a plain link, or kNone.
+    std::uint32_t plainNext(std::uint32_t i) const { return plainTarget(following_[i]); }
 
     static bool samePoint(const EndpointGrid::Entry &a, const EndpointGrid::Entry &b)
     {
