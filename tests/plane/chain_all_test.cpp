@@ -44,6 +44,29 @@ SegXY placed(const Segs &segs, const glyphline::ChainLink &l)
     return l.reversed ? SegXY{s.x2, s.y2, s.x1, s.y1} : s;
 }
 
+// Turns each segment end for end with the given chance, then shuffles them:
+// the order and directions a user's file gives.
+void scramble(Segs &segs, std::mt19937_64 &rng, double reverseChance)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (SegXY &s : segs)
+        if (unit(rng) < reverseChance) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+    std::shuffle(segs.begin(), segs.end(), rng);
+}
+
+// n segments around (ox, oy) within 1.5 r: a ring of radius r, or an open
+// line winding outwards by step r per segment and ending off to the side.
+void appendLineOrRing(Segs &segs, double ox, double oy, int n, bool ring, double r, double step)
+{
+    std::vector<PtXY> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        pts.push_back(PtXY{ox + r * std::cos(a) * (ring ? 1 : step * i), oy + r * std::sin(a)});
+    }
+    pts.push_back(ring ? pts[0] : PtXY{ox + 1.5 * r, oy + 1.5 * r});
+    for (int i = 0; i < n; ++i) segs.push_back(SegXY{pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y});
+}
+
 // What every result must satisfy: each input segment in exactly one chain,
 // once; each chain's points the placed segments' ends (so input points
 // only), consecutive segments meeting; closed exactly when the last end meets
@@ -218,9 +241,7 @@ TEST(AllChains, OneOpenChainGivesSortPolyssPoints)
             x = nx + (unit(rng) - 0.5) * 0.0018;
             y = ny + (unit(rng) - 0.5) * 0.0018;
         }
-        for (SegXY &s : segs)
-            if (unit(rng) < 0.5) s = SegXY{s.x2, s.y2, s.x1, s.y1};
-        std::shuffle(segs.begin(), segs.end(), rng);
+        scramble(segs, rng, 0.5);
 
         std::vector<SegXY> ref(1, SegXY{}), work(segs.size() + 1, SegXY{});
         ref.insert(ref.end(), segs.begin(), segs.end());
@@ -253,17 +274,9 @@ TEST(AllChains, LinesAndRingsAgreeWithGeosLineMerger)
             const double ox = 100.0 * c, oy = 100.0 * trial;
             const bool ring = unit(rng) < 0.4;
             const int n = (ring ? 3 : 1) + static_cast<int>(unit(rng) * 40);
-            std::vector<PtXY> pts;
-            for (int i = 0; i < n; ++i) {
-                const double a = 2 * M_PI * i / n;
-                pts.push_back(PtXY{ox + 3 * std::cos(a) * (ring ? 1 : 0.1 * i), oy + 3 * std::sin(a)});
-            }
-            pts.push_back(ring ? pts[0] : PtXY{ox + 4.5, oy + 4.5});
-            for (int i = 0; i < n; ++i) segs.push_back(SegXY{pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y});
+            appendLineOrRing(segs, ox, oy, n, ring, 3, 0.1);
         }
-        for (SegXY &s : segs)
-            if (unit(rng) < 0.5) s = SegXY{s.x2, s.y2, s.x1, s.y1};
-        std::shuffle(segs.begin(), segs.end(), rng);
+        scramble(segs, rng, 0.5);
 
         const auto ours = glyphline::allChains(segs, 1);
         expectWellFormed(segs, ours, 0.001, "trial " + std::to_string(trial));
@@ -324,19 +337,10 @@ TEST(AllChains, ManySegmentsComeBackAsTheirLinesAndRings)
         const double ox = 100.0 * (c % 40), oy = 100.0 * (c / 40);
         const bool ring = c % 3 == 0;
         rings += ring ? 1 : 0;
-        const int n = 40 + static_cast<int>(unit(rng) * 20);
-        std::vector<PtXY> pts;
-        for (int i = 0; i < n; ++i) {
-            const double a = 2 * M_PI * i / n;
-            pts.push_back(PtXY{ox + 30 * std::cos(a) * (ring ? 1 : 0.02 * i), oy + 30 * std::sin(a)});
-        }
-        pts.push_back(ring ? pts[0] : PtXY{ox + 45, oy + 45});
-        for (int i = 0; i < n; ++i) segs.push_back(SegXY{pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y});
+        appendLineOrRing(segs, ox, oy, 40 + static_cast<int>(unit(rng) * 20), ring, 30, 0.02);
     }
     ASSERT_GT(segs.size(), 70000u);  // over 2^17 end points
-    for (SegXY &s : segs)
-        if (unit(rng) < 0.5) s = SegXY{s.x2, s.y2, s.x1, s.y1};
-    std::shuffle(segs.begin(), segs.end(), rng);
+    scramble(segs, rng, 0.5);
 
     const auto ours = glyphline::allChains(segs, 1);
     expectWellFormed(segs, ours, 0.001, "many segments");
@@ -400,9 +404,7 @@ TEST(AllChains, GridAndFullComparisonGiveTheSameChains)
             default: segs.push_back(SegXY{a.x, a.y, nan, a.y}); break;              // a non-finite end
             }
         }
-        for (SegXY &s : segs)
-            if (unit(rng) < 0.4) s = SegXY{s.x2, s.y2, s.x1, s.y1};
-        std::shuffle(segs.begin(), segs.end(), rng);
+        scramble(segs, rng, 0.4);
 
         expectGridAgreesWithFullComparison(segs, "trial " + std::to_string(trial));
         if (HasFailure()) return;
@@ -440,9 +442,7 @@ TEST(AllChains, ShortSegmentsNeverSplitALine)
         }
         const bool ring = trial % 2 == 1;
         if (ring) segs.push_back(SegXY{x, y, 0, 0});
-        for (SegXY &s : segs)
-            if (unit(rng) < 0.5) s = SegXY{s.x2, s.y2, s.x1, s.y1};
-        std::shuffle(segs.begin(), segs.end(), rng);
+        scramble(segs, rng, 0.5);
         const auto chains = glyphline::allChains(segs, 1);
         expectWellFormed(segs, chains, 0.001, "trial " + std::to_string(trial));
         ASSERT_EQ(chains.size(), 1u) << "trial " << trial;
