@@ -400,6 +400,31 @@ TEST_F(Work, ExampleGeoPackageKeepsAttributesAndCrs)
     EXPECT_TRUE(got.srs->IsSame(want.srs.get()));
 }
 
+// Replacing a Shapefile replaces all of it. A spatial index (.qix) the old
+// data set had beside it would otherwise stay, describing the old lines, and
+// a reader that trusts it finds none of the new ones.
+TEST_F(Work, ReplacedShapefileKeepsNoFileOfTheOldOne)
+{
+    const std::string out = path("lines.shp");
+    ToolRun r = tool({"convert", "LINESTRING (0 0, 10 10)", "-o", out});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    {
+        std::unique_ptr<GDALDataset> ds(GDALDataset::Open(out.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+        ASSERT_TRUE(ds);
+        ds->ReleaseResultSet(ds->ExecuteSQL("CREATE SPATIAL INDEX ON lines", nullptr, nullptr));
+    }
+    ASSERT_TRUE(fs::exists(path("lines.qix")));
+    const std::string in = path("new.wkt");
+    std::ofstream(in) << "LINESTRING (1000 1000, 1010 1010)\nLINESTRING (2000 2000, 2010 2010)\n";
+    r = tool({"convert", in, "-o", out});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::unique_ptr<GDALDataset> ds(GDALDataset::Open(out.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    ASSERT_TRUE(ds);
+    OGRLayer *layer = ds->GetLayer(0);
+    layer->SetSpatialFilterRect(990, 990, 1020, 1020);
+    EXPECT_EQ(layer->GetFeatureCount(TRUE), 1);
+}
+
 }  // namespace
 
 namespace {

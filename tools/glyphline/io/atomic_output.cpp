@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "errors.h"
 
 namespace gltool {
@@ -24,15 +26,28 @@ AtomicOutput::~AtomicOutput()
     fs::remove_all(dir_, ec);
 }
 
-void AtomicOutput::commit()
+void AtomicOutput::commit(const std::vector<std::string> &replaced)
 {
     const fs::path parent = dir_.parent_path();
     std::error_code ec;
+    std::vector<fs::path> written;
     for (const auto &entry : fs::directory_iterator(dir_)) {
         fs::rename(entry.path(), parent / entry.path().filename(), ec);
         if (ec) throw UsageError("cannot write " + (parent / entry.path().filename()).string() + ": " + ec.message());
+        written.push_back(entry.path().filename());
     }
     committed_ = true;
+    // Only the old data set's own files: beside the target, named after it.
+    const std::string stem = target_.stem().string() + ".";
+    for (const auto &old : replaced) {
+        const fs::path p(old);
+        const std::string name = p.filename().string();
+        const fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+        if (fs::weakly_canonical(dir, ec) != fs::weakly_canonical(parent, ec)) continue;
+        if (name.rfind(stem, 0) != 0) continue;
+        if (std::find(written.begin(), written.end(), p.filename()) != written.end()) continue;
+        fs::remove(parent / name, ec);
+    }
 }
 
 }  // namespace gltool

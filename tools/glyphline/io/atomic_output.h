@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace gltool {
 
@@ -19,8 +20,11 @@ public:
 
     // Where to write: a path of the target's file name in the private directory.
     std::string path() const { return (dir_ / target_.filename()).string(); }
-    // Moves every file written into place beside the target.
-    void commit();
+    // Moves every file written into place beside the target, then removes
+    // those of `replaced` (the files of the data set that was there) that
+    // the new one does not have: a Shapefile's old spatial index or code
+    // page file would otherwise describe data that is gone.
+    void commit(const std::vector<std::string> &replaced = {});
 
 private:
     std::filesystem::path target_;

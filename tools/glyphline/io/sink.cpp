@@ -88,6 +88,25 @@ GDALDriver *outputDriver(const OutputOptions &o)
     return findOutputDriver(o);
 }
 
+// The files of the data set OGR finds at `target`, if any (a Shapefile's
+// .shp, .shx, .dbf and its .prj, .cpg, .qix, ... beside them).
+std::vector<std::string> existingFiles(const std::string &target)
+{
+    std::vector<std::string> files;
+    VSIStatBufL st;
+    if (VSIStatL(target.c_str(), &st) != 0 || !VSI_ISREG(st.st_mode)) return files;
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    GDALDatasetH ds = GDALOpenEx(target.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    CPLPopErrorHandler();
+    CPLErrorReset();
+    if (!ds) return files;
+    char **list = GDALGetFileList(ds);
+    for (char **p = list; p && *p; ++p) files.emplace_back(*p);
+    CSLDestroy(list);
+    GDALClose(ds);
+    return files;
+}
+
 }  // namespace
 
 FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OGRwkbGeometryType type,
@@ -302,7 +321,7 @@ void FeatureSink::commit()
             throw UsageError("cannot finish " + (options_.output.empty() ? "standard output" : options_.output) + ": " +
                              lastGdalError());
     }
-    if (file_) file_->commit();
+    if (file_) file_->commit(existingFiles(options_.output));
 }
 
 }  // namespace gltool
