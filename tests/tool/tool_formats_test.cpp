@@ -425,6 +425,38 @@ TEST_F(Work, ReplacedShapefileKeepsNoFileOfTheOldOne)
     EXPECT_EQ(layer->GetFeatureCount(TRUE), 1);
 }
 
+// convert keeps Z and M; length passes the geometry through as it came too.
+TEST_F(Work, ConvertAndLengthKeepZAndM)
+{
+    const std::string in = path("in.gpkg");
+    const char *lines[] = {"LINESTRING Z (500000.1 5000000.3333333333 412.25, 500010 5000100 413)",
+                           "LINESTRING ZM (500000 5000000 1 0.5, 500030 5000040 2 0.75)"};
+    {
+        GDALDriver *d = GetGDALDriverManager()->GetDriverByName("GPKG");
+        std::unique_ptr<GDALDataset> ds(d->Create(in.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        OGRSpatialReference srs = utm33();
+        for (const char *wkt : lines) {
+            OGRGeometry *g = nullptr;
+            OGRGeometryFactory::createFromWkt(wkt, nullptr, &g);
+            ASSERT_TRUE(g);
+            const std::string name = g->IsMeasured() ? "zm" : "z";
+            OGRLayer *layer = ds->CreateLayer(name.c_str(), &srs, g->getGeometryType(), nullptr);
+            OGRFeature f(layer->GetLayerDefn());
+            f.SetGeometryDirectly(g);
+            ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE);
+        }
+    }
+    for (const char *wkt : lines) {
+        const std::string layer = std::string(wkt).find(" ZM ") != std::string::npos ? "zm" : "z";
+        for (const char *command : {"convert", "length"}) {
+            const std::string out = path(layer + "-" + command + ".gpkg");
+            const ToolRun r = tool({command, in, "-l", layer, "-o", out});
+            ASSERT_EQ(r.rc, 0) << r.err;
+            EXPECT_EQ(readBack(out).geometries, (std::vector<std::string>{canon(wkt)})) << command;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

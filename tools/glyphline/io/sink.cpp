@@ -1,6 +1,7 @@
 #include "sink.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -105,6 +106,37 @@ std::vector<std::string> existingFiles(const std::string &target)
     CSLDestroy(list);
     GDALClose(ds);
     return files;
+}
+
+// OGR's ISO WKT of a geometry, its numbers rewritten as formatNumber writes
+// them (OGR's 17 digits read back exactly, but write 0.1 as
+// 0.10000000000000001) and a space after each comma, as shapeWkt writes.
+std::string ogrWkt(const OGRGeometry &g, int precision)
+{
+    OGRWktOptions o;
+    o.variant = wkbVariantIso;
+    o.precision = 17;
+    o.round = false;
+    o.format = OGRWktFormat::G;
+    const std::string raw = g.exportToWkt(o);
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        const char c = raw[i];
+        if (c == ',') {
+            out += ", ";
+            ++i;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.') {
+            const std::size_t end = raw.find_first_of(" ,()", i);
+            const std::string token = raw.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            out += formatNumber(std::strtod(token.c_str(), nullptr), precision);
+            i += token.size();
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -238,21 +270,17 @@ void FeatureSink::write(const InFeature *from, const OGRGeometry *geometry, cons
         return;
     }
     const Shape s = shapeFromOgr(geometry, where);
-    if (s.kind != GeomKind::Other) {
+    // A shape holds x and y only: Z and M go out with OGR's geometry.
+    if (s.kind != GeomKind::Other && !geometry->Is3D() && !geometry->IsMeasured()) {
         write(from, s, values);
         return;
     }
-    // Kinds shapeWkt does not write: OGR's WKT with 17 significant digits.
-    OGRWktOptions wkt;
-    wkt.variant = wkbVariantIso;
-    wkt.precision = options_.precision ? options_.precision : 17;
-    wkt.round = false;
-    wkt.format = OGRWktFormat::G;
+    // Kinds shapeWkt does not write, and Z and M: OGR's WKT.
     if (text_) {
-        *text_ << geometry->exportToWkt(wkt) << "\n";
+        *text_ << ogrWkt(*geometry, options_.precision) << "\n";
         return;
     }
-    pendingWkt_ = wktField_ >= 0 ? geometry->exportToWkt(wkt) : std::string();
+    pendingWkt_ = wktField_ >= 0 ? ogrWkt(*geometry, options_.precision) : std::string();
     writeFeature(from, std::unique_ptr<OGRGeometry>(geometry->clone()), values);
 }
 
