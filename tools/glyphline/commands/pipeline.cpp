@@ -49,7 +49,16 @@ bool isEmpty(const InFeature &f)
 
 void writeEmpty(FeatureSink &sink, const InFeature &f)
 {
-    sink.write(&f, f.ogr ? f.ogr->GetGeometryRef() : nullptr, {});
+    const OGRGeometry *g = f.ogr ? f.ogr->GetGeometryRef() : nullptr;
+    // An empty line given to a command that writes points (space) becomes
+    // an empty geometry of the output's kind, which a layer of points holds.
+    const OGRwkbGeometryType out = wkbFlatten(sink.geometryType());
+    if (g && (out == wkbMultiPoint || out == wkbPoint) && wkbFlatten(g->getGeometryType()) != out) {
+        const std::unique_ptr<OGRGeometry> empty(OGRGeometryFactory::createGeometry(out));
+        sink.write(&f, empty.get(), {});
+        return;
+    }
+    sink.write(&f, g, {});
 }
 
 void requireLines(const InFeature &f, const char *command)

@@ -48,7 +48,8 @@ void warnSkipped(const InFeature &f, const std::string &why);
 // True for a feature without geometry (null or empty). A command that
 // writes one output feature per input feature writes such a feature as it
 // came, its result fields null (writeEmpty), so that output feature n is
-// input feature n.
+// input feature n; an empty line given to a command that writes points
+// becomes an empty geometry of the output's kind.
 bool isEmpty(const InFeature &f);
 void writeEmpty(FeatureSink &sink, const InFeature &f);
 

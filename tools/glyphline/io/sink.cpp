@@ -143,7 +143,7 @@ std::string ogrWkt(const OGRGeometry &g, int precision)
 
 FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OGRwkbGeometryType type,
                          std::vector<ResultField> fields, bool copyAttributes)
-    : options_(options), fields_(std::move(fields))
+    : options_(options), type_(type), fields_(std::move(fields))
 {
     GDALDriver *driver = outputDriver(options_);
     if (!options_.output.empty()) file_ = std::make_unique<AtomicOutput>(options_.output);

@@ -58,6 +58,8 @@ public:
     bool isText() const { return text_ != nullptr; }
     std::ostream &text() { return *text_; }
     int precision() const { return options_.precision; }
+    // The output layer's geometry type, as the command gave it.
+    OGRwkbGeometryType geometryType() const { return type_; }
 
     // Writes one feature: `from`'s attributes (null for none), the shape as
     // its geometry, then the result fields' values in their order.
@@ -72,6 +74,7 @@ public:
 private:
     void writeFeature(const InFeature *from, std::unique_ptr<OGRGeometry> geometry, const std::vector<FieldValue> &values);
     OutputOptions options_;
+    OGRwkbGeometryType type_;
     std::unique_ptr<AtomicOutput> file_;
     std::unique_ptr<std::ostream> ownedText_;
     std::ostream *text_ = nullptr;
