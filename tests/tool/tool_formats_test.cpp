@@ -457,6 +457,34 @@ TEST_F(Work, ConvertAndLengthKeepZAndM)
     }
 }
 
+// FlatGeobuf, as GDAL writes it, holds no feature without geometry: such a
+// feature is left out, and the tool says so rather than claim it written; a
+// table, whose rows all lack a geometry, is refused.
+TEST_F(Work, FlatGeobufSaysWhatItLeavesOut)
+{
+    const std::string in = path("gap.geojson"), out = path("gap.fgb");
+    std::ofstream(in) << R"({"type": "FeatureCollection", "features": [)"
+                         R"({"type": "Feature", "properties": {"id": 1}, "geometry": {"type": "LineString", "coordinates": [[0, 0], [6, 8]]}},)"
+                         R"({"type": "Feature", "properties": {"id": 2}, "geometry": null},)"
+                         R"({"type": "Feature", "properties": {"id": 3}, "geometry": {"type": "LineString", "coordinates": [[0, 0], [3, 4]]}}],)"
+                         R"("crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}}})";
+    const ToolRun r = tool({"space", "-d", "2.5", in, "-o", out});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(column(readBack(out), "id"), (std::vector<std::string>{"1", "3"}));
+    EXPECT_NE(r.err.find(out + ": 1 feature without geometry left out (FlatGeobuf holds none); the first: " + in +
+                         ", layer gap, feature 2"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+
+    const std::string cases = path("cases.csv"), reach = path("reach.fgb");
+    std::ofstream(cases) << "lon,lat,distance,course\n0,0,10,0\n";
+    const ToolRun t = tool({"destination", "-i", cases, "-o", reach});
+    EXPECT_EQ(t.rc, 2);
+    EXPECT_NE(t.err.find("FlatGeobuf holds no feature without geometry"), std::string::npos) << t.err;
+    EXPECT_FALSE(fs::exists(reach));
+}
+
 }  // namespace
 
 namespace {

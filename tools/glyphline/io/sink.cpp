@@ -1,6 +1,7 @@
 #include "sink.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,10 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
     // FlatGeobuf sorts features along its spatial index, which needs them
     // all at once and loses their order; by default, write them as they come.
     if (driverName == "FlatGeobuf" && !hasOption(options_.lco, "SPATIAL_INDEX")) lco.AddString("SPATIAL_INDEX=NO");
+    // GDAL's FlatGeobuf writer skips a feature without geometry (null or
+    // empty) and reports success; such features are counted here instead,
+    // and the count is told.
+    dropsEmpty_ = driverName == "FlatGeobuf";
     // CSV: the geometry goes into a WKT column written by shapeWkt, exactly,
     // unless the user asks the driver for its own geometry columns; a layer
     // without geometry gets no such column.
@@ -315,6 +320,11 @@ void FeatureSink::writeFeature(const InFeature *from, std::unique_ptr<OGRGeometr
             },
             values[i]);
     }
+    if (dropsEmpty_ && (!out.GetGeometryRef() || out.GetGeometryRef()->IsEmpty())) {
+        if (leftOut_++ == 0) firstLeftOut_ = from ? from->where : std::string("a result without geometry");
+        return;
+    }
+    ++written_;
     CPLErrorReset();
     if (inTransaction_ && ++pending_ == kTransactionSize) {
         pending_ = 0;
@@ -337,6 +347,14 @@ void FeatureSink::commit()
         ownedText_.reset();
         text_ = nullptr;
     } else if (ds_) {
+        const std::string name = options_.output.empty() ? "standard output" : options_.output;
+        if (leftOut_ > 0 && written_ == 0)
+            throw UsageError("cannot write " + name + ": FlatGeobuf holds no feature without geometry, and no "
+                             "feature has one; choose another format");
+        if (leftOut_ > 0)
+            std::fprintf(stderr, "glyphline: warning: %s: %lld feature%s without geometry left out (FlatGeobuf "
+                                 "holds none); the first: %s\n",
+                         name.c_str(), leftOut_, leftOut_ == 1 ? "" : "s", firstLeftOut_.c_str());
         CPLErrorReset();
         if (inTransaction_ && ds_->CommitTransaction() != OGRERR_NONE)
             throw UsageError("cannot finish " + (options_.output.empty() ? "standard output" : options_.output) + ": " +

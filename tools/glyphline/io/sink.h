@@ -85,6 +85,9 @@ private:
     std::vector<int> resultIndex_;    // result field -> output field index
     int wktField_ = -1;               // CSV: the column our exact WKT goes into
     bool realsAsText_ = false;        // CSV: real result fields written by formatNumber
+    bool dropsEmpty_ = false;         // FlatGeobuf: holds no feature without geometry
+    long long written_ = 0, leftOut_ = 0;
+    std::string firstLeftOut_;
     bool inTransaction_ = false;      // features are written in transactions of kTransactionSize
     long long pending_ = 0;
     static constexpr long long kTransactionSize = 100000;
