@@ -383,6 +383,10 @@ TEST_F(Work, LayerIsChosenWithL)
     r = tool({"length", in});
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("2 layers (roads, rivers): choose one with -l"), std::string::npos) << r.err;
+    // The second layer of intersect is chosen with --with-layer, and the message says so.
+    r = tool({"intersect", "LINESTRING (0 0, 6 8)", "--with", in});
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("2 layers (roads, rivers): choose one with --with-layer\n"), std::string::npos) << r.err;
 }
 
 // The example GeoPackage through space: every attribute and the CRS kept.

@@ -171,6 +171,7 @@ void addIntersect(CLI::App &app, std::vector<Command> &commands)
 {
     auto o = std::make_shared<IntersectOptions>();
     o->with.input.clear();
+    o->with.layerOption = "--with-layer";
     auto *cmd = app.add_subcommand("intersect", "intersect two segments or lines, with a graded result code");
     cmd->group("Plane");
     addIo(cmd, o->io, true);

@@ -231,7 +231,7 @@ public:
             layer_ = ds_->GetLayerByName(o.layer.c_str());
             if (!layer_) throw InputError(shown + ": no layer named " + o.layer + " (layers: " + layerList() + ")");
         } else if (n > 1) {
-            throw InputError(shown + ": " + std::to_string(n) + " layers (" + layerList() + "): choose one with -l");
+            throw InputError(shown + ": " + std::to_string(n) + " layers (" + layerList() + "): choose one with " + o.layerOption);
         } else {
             layer_ = ds_->GetLayer(0);
         }

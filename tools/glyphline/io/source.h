@@ -18,6 +18,7 @@ struct InputOptions {
     std::string input = "-";               // a path, "-" for standard input, or WKT text
     bool wkt = false;                      // --wkt: the argument is WKT text even if a file has that name
     std::string layer;                     // -l: the layer to read
+    std::string layerOption = "-l";        // the option that names it, for messages
     std::string driver;                    // -if: the OGR driver to try (or WKT)
     std::vector<std::string> openOptions;  // -oo NAME=VALUE
     // A CSV read as a table: its columns as text, exactly as written, and no
