@@ -387,6 +387,13 @@ TEST_F(Work, LayerIsChosenWithL)
     r = tool({"intersect", "LINESTRING (0 0, 6 8)", "--with", in});
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("2 layers (roads, rivers): choose one with --with-layer\n"), std::string::npos) << r.err;
+    // Layers made without a CRS (a GeoPackage calls theirs "Undefined
+    // geographic SRS") meet lines without one: (0 0, 3 4) lies on the river.
+    r = tool({"intersect", "LINESTRING (0 0, 3 4)", "--with", in, "--with-layer", "rivers"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "1003 1 0 1 0 POINT EMPTY\n");  // the first within the second
+    r = tool({"intersect", "LINESTRING (0 0, 6 8)", "--with", in, "--with-layer", "rivers"});
+    EXPECT_EQ(r.rc, 0) << r.err;
 }
 
 // The example GeoPackage through space: every attribute and the CRS kept.

@@ -73,7 +73,7 @@ void intersectLayers(const IntersectOptions &o)
         throw UsageError("--mode 0 (infinite lines) has no meaning for two layers of segments: use 1 or more");
     auto first = FeatureSource::open(o.io.in);
     auto second = FeatureSource::open(o.with);
-    const OGRSpatialReference *a = first->crs(), *b = second->crs();
+    const OGRSpatialReference *a = definedCrs(*first), *b = definedCrs(*second);
     if ((a == nullptr) != (b == nullptr) || (a && !a->IsSame(b)))
         throw UsageError(second->name() + ": its CRS differs from that of " + first->name() +
                          "; reproject one of them first (ogr2ogr -t_srs)");

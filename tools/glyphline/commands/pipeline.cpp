@@ -124,15 +124,20 @@ void addCrsOption(CLI::App *cmd, std::string &crs)
                     "by default a transverse Mercator projection centred on the data");
 }
 
-std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::string &crs)
+const OGRSpatialReference *definedCrs(const FeatureSource &source)
 {
     const OGRSpatialReference *srs = source.crs();
-    LonLatExtent e;
     // A GeoPackage layer made without a CRS reports GeoPackage's "Undefined
-    // geographic SRS" (srs_id 0): nobody said the coordinates are degrees,
-    // so they are used as they are.
+    // geographic SRS" (srs_id 0): nobody said the coordinates are degrees.
     const bool undefined = srs && srs->GetName() && std::string(srs->GetName()) == "Undefined geographic SRS";
-    if (undefined) srs = nullptr;
+    return undefined ? nullptr : srs;
+}
+
+std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::string &crs)
+{
+    // Without a defined CRS the coordinates are used as they are.
+    const OGRSpatialReference *srs = definedCrs(source);
+    LonLatExtent e;
     if (srs && srs->IsGeographic()) {
         // A layer without any coordinates has no extent; the frame then
         // never projects anything, and reading reports the empty layer.

@@ -71,6 +71,10 @@ void eachFeature(FeatureSource &source, FeatureSink &sink, const char *command,
 // single or multi as the input declares, unknown when it may vary.
 OGRwkbGeometryType lineResultType(OGRwkbGeometryType input);
 
+// The source's CRS, or null when it has none or only a placeholder for none
+// (a GeoPackage layer made without a CRS reports "Undefined geographic SRS").
+const OGRSpatialReference *definedCrs(const FeatureSource &source);
+
 // --crs: the projected CRS in which a planar command works on data in
 // longitude and latitude.
 void addCrsOption(CLI::App *cmd, std::string &crs);
