@@ -186,8 +186,11 @@ def chain_order(segments, scale=1.0):
 
     Two ends meet when both coordinates differ by less than 1 / (1000 * scale).
     Returns an array of the same length, shape (n, 4): one chain from the first
-    free end; an entry with x1 = 0 marks where the chain could not be
-    continued and a new one begins.
+    free end, as the library builds it. Where nothing meets the chain's end,
+    the next entry is a gap, [0, 0, 0, 0], and the chain goes on from (0, 0);
+    segments the chain never reaches do not appear (their entries are such
+    gaps), so several lines come back as one chain with segments missing. For
+    every line and ring, use :func:`all_chains`.
     """
     return _core.chain_order(segments, _real(scale, "scale"))
 

@@ -249,7 +249,8 @@ def chains(geometry, scale: float = 1.0):
 def chain_order(geometry, scale: float = 1.0):
     """The segments of all the given lines put end to end (see
     :func:`glyphline.chain_order`), as one MultiLineString of two-point lines
-    in chain order."""
+    in chain order. One chain only: a gap is a line (0 0, 0 0), and segments
+    the chain does not reach are left out; :func:`chains` gives them all."""
     scale = glyphline._real(scale, "scale")
     segs = _segments_of(geometry)
     if not len(segs):
