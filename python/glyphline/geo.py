@@ -24,6 +24,7 @@ from typing import Callable
 
 import numpy as np
 import shapely.wkb
+import shapely.wkt
 from shapely.geometry import LineString, MultiLineString, MultiPoint
 from shapely.geometry.base import BaseGeometry
 
@@ -55,6 +56,12 @@ def line_coords(line: LineString) -> np.ndarray:
     return xy
 
 
+def _empty(kind):
+    """An empty geometry of `kind`. shapely 1.8's constructors, given no
+    coordinates, build an empty GeometryCollection whatever the class."""
+    return shapely.wkt.loads(kind.__name__.upper() + " EMPTY")
+
+
 def _line_from(xy: np.ndarray) -> LineString:
     head = np.array([1], dtype="u1").tobytes() + np.array([2, len(xy)], dtype="<u4").tobytes()
     return shapely.wkb.loads(head + np.ascontiguousarray(xy, dtype="<f8").tobytes())
@@ -62,7 +69,7 @@ def _line_from(xy: np.ndarray) -> LineString:
 
 def _multi_point_from(xy: np.ndarray) -> MultiPoint:
     if len(xy) == 0:
-        return MultiPoint()
+        return _empty(MultiPoint)
     rec = np.empty(len(xy), dtype=_POINT_RECORD)
     rec["order"], rec["kind"], rec["x"], rec["y"] = 1, 1, xy[:, 0], xy[:, 1]
     head = np.array([1], dtype="u1").tobytes() + np.array([4, len(xy)], dtype="<u4").tobytes()
@@ -93,12 +100,12 @@ def _apply(geometry, name: str, per_line: Callable, single_kind, multi_kind):
             raise TypeError(f"argument '{name}': expected a shapely geometry, got {type(geom).__name__}")
         lines, multi = _parts(geom, name)
         if geom.is_empty:
-            return multi_kind() if multi else single_kind()
+            return multi_kind() if multi else _empty(single_kind)
         out = [per_line(line_coords(line)) for line in lines]
         if multi:
             return multi_kind([o for o in out if o is not None and len(o)])
         if out[0] is None or len(out[0]) == 0:
-            return single_kind()
+            return _empty(single_kind)
         return make(out[0])
 
     if geometry is None or isinstance(geometry, BaseGeometry):
@@ -146,7 +153,7 @@ def smooth(geometry, piece_vertices: int = 6, carry: int = 1, steps: int = 19):
         pts, _ = glyphline.smooth_pieces(xy, piece_vertices, carry, steps)
         return _line_string(pts)
 
-    return _apply(geometry, "geometry", per_line, LineString, MultiLineString)
+    return _apply(geometry, "geometry", per_line, LineString, _multi_line_of_parts)
 
 
 def bezier_curve(geometry, steps: int = 40):
@@ -163,7 +170,7 @@ def bezier_curve(geometry, steps: int = 40):
         pts, _ = glyphline.bezier(xy, steps)
         return _line_string(pts)
 
-    return _apply(geometry, "geometry", per_line, LineString, MultiLineString)
+    return _apply(geometry, "geometry", per_line, LineString, _multi_line_of_parts)
 
 
 def space(geometry, spacing: float):
@@ -190,9 +197,13 @@ def space_bends(geometry, spacing: float, factor: float = 1.0, side: int = 0):
     return _apply(geometry, "geometry", per_line, MultiPoint, _multi_point_of_parts)
 
 
+def _multi_line_of_parts(parts=None):
+    return MultiLineString(parts) if parts else _empty(MultiLineString)
+
+
 def _multi_point_of_parts(parts=None):
     if not parts:
-        return MultiPoint()
+        return _empty(MultiPoint)
     return _multi_point_from(np.concatenate(parts))
 
 
@@ -242,7 +253,7 @@ def chains(geometry, scale: float = 1.0):
     scale = glyphline._real(scale, "scale")
     segs = _segments_of(geometry)
     if not len(segs):
-        return MultiLineString()
+        return _empty(MultiLineString)
     return MultiLineString([c.points for c in glyphline.all_chains(segs, scale)])
 
 
@@ -254,6 +265,6 @@ def chain_order(geometry, scale: float = 1.0):
     scale = glyphline._real(scale, "scale")
     segs = _segments_of(geometry)
     if not len(segs):
-        return MultiLineString()
+        return _empty(MultiLineString)
     out = glyphline.chain_order(segs, scale)
     return MultiLineString([((s[0], s[1]), (s[2], s[3])) for s in out])

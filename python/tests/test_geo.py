@@ -70,7 +70,7 @@ def test_none_empty_and_multi_lines_keep_their_places():
     out = gg.smooth(series)
     assert list(out.index) == [7, 3, 5, 1]
     assert out.iloc[1] is None
-    assert out.iloc[2].is_empty and out.iloc[2].geom_type == series.iloc[2].geom_type
+    assert out.iloc[2].is_empty and out.iloc[2].geom_type == "LineString"
     assert out.iloc[3].geom_type == "MultiLineString" and len(out.iloc[3].geoms) == 2
     assert_same_bits(np.asarray(out.iloc[3].geoms[1].coords), glyphline.smooth_pieces([[20, 0], [20, 9]])[0])
     spaced = gg.space([line, None, multi], 2.0)
@@ -86,6 +86,28 @@ def test_a_line_smoothed_to_one_point_gives_an_empty_line():
     tiny = shapely.wkt.loads("LINESTRING (0 0, 0.00001 0, 0 0.00001, 0 0)")
     assert gg.smooth(tiny).is_empty
     assert gg.bezier_curve(tiny, 10).is_empty
+
+
+def test_empty_results_keep_their_kind():
+    # shapely 1.8 builds every geometry made without coordinates as an empty
+    # GeometryCollection; an empty result still is of the kind it stands for.
+    empty_line = shapely.wkt.loads("LINESTRING EMPTY")
+    empty_multi = shapely.wkt.loads("MULTILINESTRING EMPTY")
+    tiny = shapely.wkt.loads("LINESTRING (0 0, 0.00001 0, 0 0.00001, 0 0)")
+    cases = [
+        (gg.smooth(empty_line), "LineString"),
+        (gg.smooth(tiny), "LineString"),
+        (gg.bezier_curve(empty_line), "LineString"),
+        (gg.smooth(empty_multi), "MultiLineString"),
+        (gg.smooth(MultiLineString([tiny])), "MultiLineString"),
+        (gg.space(empty_line, 1.0), "MultiPoint"),
+        (gg.space_bends(empty_multi, 1.0), "MultiPoint"),
+        (gg.chains([empty_line]), "MultiLineString"),
+        (gg.chain_order([None]), "MultiLineString"),
+        (gg.smooth(geopandas.GeoSeries([empty_line], crs="EPSG:32633")).iloc[0], "LineString"),
+    ]
+    for got, kind in cases:
+        assert got.is_empty and got.geom_type == kind, (got.wkt, kind)
 
 
 def test_chains_of_the_example_segments():
