@@ -45,14 +45,14 @@ std::string slurp(const std::string &path)
     return s.str();
 }
 
-ToolRun tool(const std::vector<std::string> &args)
+ToolRun tool(const std::vector<std::string> &args, const std::string &input = "/dev/null")
 {
     std::string cmd = quote(GLYPHLINE_TOOL);
     for (const auto &a : args) cmd += " " + quote(a);
     // Named for this process: ctest runs the cases side by side in one directory.
     const std::string out = "tool-" + std::to_string(::getpid()) + ".out";
     const std::string err = "tool-" + std::to_string(::getpid()) + ".err";
-    const int status = std::system((cmd + " >" + out + " 2>" + err + " </dev/null").c_str());
+    const int status = std::system((cmd + " >" + out + " 2>" + err + " <" + quote(input)).c_str());
     ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
     std::remove(out.c_str());
     std::remove(err.c_str());
@@ -409,6 +409,22 @@ TEST_F(Work, ExampleGeoPackageKeepsAttributesAndCrs)
     ASSERT_TRUE(want.srs && got.srs);
     EXPECT_TRUE(want.srs->IsProjected());
     EXPECT_TRUE(got.srs->IsSame(want.srs.get()));
+}
+
+// Binary formats come through standard input too, without a word of
+// complaint from the drivers about options meant for CSV or a file name.
+TEST_F(Work, GeoPackageAndFlatGeobufOnStandardInput)
+{
+    const std::string gpkg = path("in.gpkg"), fgb = path("in.fgb");
+    writeFixture(gpkg, "GPKG", false, true);
+    writeFixture(fgb, "FlatGeobuf", false, true, {"SPATIAL_INDEX=NO"});
+    for (const std::string &in : {gpkg, fgb}) {
+        const ToolRun r = tool({"convert"}, in);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.out, "LINESTRING (500000.1 5000000.333333333, 500010.25 5000100.5, 500020 5000000)\n"
+                         "LINESTRING (500100 5000000, 500100 5000050, 500150.125 5000050)\n");
+        EXPECT_EQ(r.err, "") << in;
+    }
 }
 
 // Replacing a Shapefile replaces all of it. A spatial index (.qix) the old

@@ -155,8 +155,11 @@ public:
     {
         const char *dir = std::getenv("TMPDIR");
         const std::string t = trim(first);
-        // OGR picks the CSV driver by the file's extension, the others by content.
-        const std::string suffix = !t.empty() && (t[0] == '{' || t[0] == '[') ? ".geojson" : ".csv";
+        // OGR picks the CSV driver by the file's extension, the others by
+        // content; GeoPackage also checks for its own extension.
+        const std::string suffix = !t.empty() && (t[0] == '{' || t[0] == '[') ? ".geojson"
+                                   : first.rfind("SQLite format 3", 0) == 0   ? ".gpkg"
+                                                                              : ".csv";
         std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/glyphline-stdin-XXXXXX" + suffix;
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
@@ -205,7 +208,16 @@ public:
     {
         name_ = shown;
         std::vector<std::string> oo = o.openOptions;
-        const bool csv = upper(o.driver) == "CSV" || (o.driver.empty() && extension(path) == ".CSV");
+        bool csv = upper(o.driver) == "CSV" || (o.driver.empty() && extension(path) == ".CSV");
+        // Standard input has a .csv name unless it looked like JSON or a
+        // GeoPackage; the CSV options go only to what OGR takes for a CSV
+        // (other drivers complain of each option they do not know).
+        if (csv && spool_ && o.driver.empty()) {
+            CPLPushErrorHandler(CPLQuietErrorHandler);
+            GDALDriverH d = GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr);
+            CPLPopErrorHandler();
+            csv = d && upper(GDALGetDescription(d)) == "CSV";
+        }
         if (csv && !o.csvAsTable) csvDefaults(oo);
         CPLStringList openOptions, drivers;
         for (const auto &s : oo) openOptions.AddString(s.c_str());
