@@ -71,6 +71,13 @@ std::unique_ptr<OGRGeometry> parseWkt(const std::string &text, std::string &why)
     return std::unique_ptr<OGRGeometry>(g);
 }
 
+// The text without the UTF-8 byte order mark that editors on Windows put
+// at the start of a file.
+std::string withoutBom(const std::string &s)
+{
+    return s.rfind("\xEF\xBB\xBF", 0) == 0 ? s.substr(3) : s;
+}
+
 // A text starts like WKT when its first word is a geometry keyword.
 bool startsLikeWkt(const std::string &text)
 {
@@ -120,7 +127,7 @@ protected:
                 return false;
             }
             ++lineNo_;
-            const std::string t = trim(line);
+            const std::string t = trim(lineNo_ == 1 ? withoutBom(line) : line);
             if (t.empty() || t[0] == '#') continue;
             const std::string where = name_ + ", line " + std::to_string(lineNo_);
             std::string why;
@@ -310,11 +317,11 @@ std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
         // handed to OGR.
         std::string first;
         while (std::getline(std::cin, first)) {
-            const std::string t = trim(first);
+            const std::string t = trim(withoutBom(first));
             if (!t.empty() && t[0] != '#') break;
         }
-        if (wktDriver || startsLikeWkt(trim(first)) || (!std::cin && trim(first).empty()))
-            return std::make_unique<WktSource>(nullptr, &std::cin, "<stdin>", "stdin", first, true);
+        if (wktDriver || startsLikeWkt(trim(withoutBom(first))) || (!std::cin && trim(first).empty()))
+            return std::make_unique<WktSource>(nullptr, &std::cin, "<stdin>", "stdin", withoutBom(first), true);
         auto spool = std::make_unique<SpooledStdin>(first + "\n", std::cin);
         const std::string path = spool->path();
         return std::make_unique<OgrSource>(path, "<stdin>", o, std::move(spool));
