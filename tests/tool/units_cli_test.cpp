@@ -128,7 +128,8 @@ TEST(ToolUnits, CoastlineSpacedInMetres)
 
 // The coastline cut into its 100 segments, shuffled and half of them
 // reversed: chained in metres (ends within 1 mm coincide) they come back as
-// one line through the coast's 101 vertices, from one end to the other.
+// one line through the coast's 101 vertices, from one end to the other,
+// each the very coordinates of the input (not their way to metres and back).
 TEST(ToolUnits, CoastlineChainedInMetres)
 {
     const auto coast = readWkt(tooltest::lines(tooltest::run("convert " + kData + "/coast.geojson")));
@@ -139,8 +140,8 @@ TEST(ToolUnits, CoastlineChainedInMetres)
     const bool forward = std::fabs(got->getAt(0).x - want->getAt(0).x) < 1e-9;
     for (std::size_t i = 0; i < 101; ++i) {
         const auto &w = want->getAt(forward ? i : 100 - i);
-        EXPECT_NEAR(got->getAt(i).x, w.x, 1e-9) << i;
-        EXPECT_NEAR(got->getAt(i).y, w.y, 1e-9) << i;
+        EXPECT_EQ(got->getAt(i).x, w.x) << i;
+        EXPECT_EQ(got->getAt(i).y, w.y) << i;
     }
 }
 

@@ -26,6 +26,7 @@ void chain(const ChainOptions &o)
     auto source = FeatureSource::open(o.io.in);
     const auto frame = planarFrame(*source, o.crs);
     std::vector<SegXY> segs;
+    std::vector<SegXY> given;  // the same segments in the input's coordinates
     std::vector<Line> drawn;  // for the picture: the input segments as read
     Progress progress(source->countHint());
     InFeature f;
@@ -38,6 +39,7 @@ void chain(const ChainOptions &o)
             frame->toPlane(line);
             for (std::size_t i = 1; i < line.size(); ++i) {
                 segs.push_back(SegXY{line[i - 1].x, line[i - 1].y, line[i].x, line[i].y});
+                given.push_back(SegXY{original[i - 1].x, original[i - 1].y, original[i].x, original[i].y});
                 if (!o.io.svg.empty()) drawn.push_back(Line{original[i - 1], original[i]});
             }
         }
@@ -54,10 +56,20 @@ void chain(const ChainOptions &o)
     std::vector<Line> placed;  // for the picture: every segment as placed, in chain order
     for (const glyphline::Chain &c : chains) {
         rings += c.closed ? 1 : 0;
-        Shape line{GeomKind::LineString, {Line(c.points.begin(), c.points.end())}};
-        frame->fromPlane(line.parts[0]);
-        // A ring closes exactly, whatever the way back did to its ends.
-        if (c.closed && line.parts[0].size() > 1) line.parts[0].back() = line.parts[0].front();
+        // The chain's points are segment ends: they are taken from the input
+        // as it came, not brought back from the plane, which would move
+        // longitudes and latitudes by a rounding. points[0] is the start of
+        // the first link as placed, points[i] the end of link i - 1.
+        Shape line{GeomKind::LineString, {Line(c.points.size())}};
+        Line &pts = line.parts[0];
+        for (std::size_t i = 0; i < c.links.size(); ++i) {
+            const SegXY &s = given[c.links[i].segment];
+            const PtXY start{s.x1, s.y1}, end{s.x2, s.y2};
+            if (i == 0) pts[0] = c.links[i].reversed ? end : start;
+            pts[i + 1] = c.links[i].reversed ? start : end;
+        }
+        // A ring closes exactly.
+        if (c.closed && pts.size() > 1) pts.back() = pts.front();
         // Every point is an input end point, so only an infinite input
         // coordinate gives a chain that is not finite.
         if (!line.allFinite())
