@@ -95,6 +95,9 @@ TEST(ToolUnits, CoastlineSpacedInMetres)
         length += s12;
     }
     EXPECT_NEAR(static_cast<double>(c->size()), std::floor(length / 1000) + 2, 1.0) << length;
+    // The ends are the line's own vertices, not their way to metres and back.
+    EXPECT_TRUE(c->front().equals2D(lc->front())) << c->front().toString();
+    EXPECT_TRUE(c->back().equals2D(lc->back())) << c->back().toString();
 
     // By hand: project with OGR, space the planar line, project back.
     OGRSpatialReference wgs, utm;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "io/numbers.h"
 #include "module_state.h"
@@ -41,6 +42,8 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
         Result r;
         r.shape.kind = GeomKind::MultiPoint;
         Line pts;
+        // Points that are a line's own end vertices: (index in pts, vertex).
+        std::vector<std::pair<std::size_t, PtXY>> ends;
         for (const Line &line : f.shape.parts) {
             std::int32_t n = 0;
             Line plane = line;
@@ -50,11 +53,22 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
                 std::fprintf(stderr, "glyphline: warning: %s: the %d-point cap ended the list\n", f.where.c_str(),
                              kMaxPoints);
             const std::int32_t kept = std::min(n, kMaxPoints);
+            const std::size_t first = pts.size();
             for (std::int32_t i = 0; i < kept; ++i)
                 pts.push_back(PtXY{x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]});
+            if (!line.empty() && pts.size() > first) {
+                ends.emplace_back(first, line.front());
+                const PtXY &last = pts.back();
+                if (pts.size() > first + 1 && last.x == plane.back().x && last.y == plane.back().y)
+                    ends.emplace_back(pts.size() - 1, line.back());
+            }
             if (!o.io.svg.empty()) picture.polyline(line, "#999999", 1.5, false, "line (input)");
         }
         frame->fromPlane(pts);
+        // A list starts at the line's first vertex and mostly ends at its
+        // last: those are written as the input has them, since projecting
+        // there and back could move them by a rounding.
+        for (const auto &[i, vertex] : ends) pts[i] = vertex;
         // A result that is not finite is written as an empty geometry, so
         // it is not drawn either.
         const bool finite = std::all_of(pts.begin(), pts.end(),
