@@ -427,6 +427,25 @@ TEST_F(Work, GeoPackageAndFlatGeobufOnStandardInput)
     }
 }
 
+// -o names a device or a named pipe (/dev/null, /dev/stdout, a FIFO): the
+// output goes into it, and it stays what it is (renaming a finished file
+// over it would replace /dev/null itself when run as root).
+TEST_F(Work, OutputToANamedPipeGoesIntoIt)
+{
+    const std::string fifo = path("out.fifo"), got = path("got.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(std::system(("timeout 20 cat " + quote(fifo) + " > " + quote(got) + " &").c_str()), 0);
+    const ToolRun r = tool({"length", "LINESTRING (0 0, 3 4)", "-f", "WKT", "-o", fifo});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    for (int i = 0; i < 100 && slurp(got).empty(); ++i) ::usleep(100000);
+    EXPECT_EQ(slurp(got), "500000\n");
+    for (const auto &e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().rfind(".glyphline-tmp", 0), std::string::npos) << e.path();
+}
+
 // Replacing a Shapefile replaces all of it. A spatial index (.qix) the old
 // data set had beside it would otherwise stay, describing the old lines, and
 // a reader that trusts it finds none of the new ones.

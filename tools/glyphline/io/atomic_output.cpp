@@ -13,21 +13,31 @@ namespace fs = std::filesystem;
 AtomicOutput::AtomicOutput(const std::string &target) : target_(target)
 {
     if (target_.filename().empty()) throw UsageError("cannot write " + target + ": not a file name");
+    // A device or a named pipe (/dev/null, /dev/stdout, a FIFO) is written
+    // into as it is: a finished file renamed over it would replace it.
+    std::error_code ec;
+    const fs::file_status st = fs::status(target_, ec);
+    if (fs::is_directory(st)) throw UsageError("cannot write " + target + ": it is a directory");
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        direct_ = true;
+        return;
+    }
     const fs::path parent = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
     dir_ = parent / (".glyphline-tmp-" + std::to_string(::getpid()) + "-" + target_.filename().string());
-    std::error_code ec;
     fs::remove_all(dir_, ec);
     if (!fs::create_directory(dir_, ec)) throw UsageError("cannot write " + target + ": " + ec.message());
 }
 
 AtomicOutput::~AtomicOutput()
 {
+    if (direct_) return;
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }
 
 void AtomicOutput::commit(const std::vector<std::string> &replaced)
 {
+    if (direct_) return;
     const fs::path parent = dir_.parent_path();
     std::error_code ec;
     std::vector<fs::path> written;

@@ -19,7 +19,8 @@ public:
     AtomicOutput &operator=(const AtomicOutput &) = delete;
 
     // Where to write: a path of the target's file name in the private directory.
-    std::string path() const { return (dir_ / target_.filename()).string(); }
+    // A device or named pipe is written directly.
+    std::string path() const { return direct_ ? target_.string() : (dir_ / target_.filename()).string(); }
     // Moves every file written into place beside the target, then removes
     // those of `replaced` (the files of the data set that was there) that
     // the new one does not have: a Shapefile's old spatial index or code
@@ -30,6 +31,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path dir_;
     bool committed_ = false;
+    bool direct_ = false;  // the target is a device or a named pipe
 };
 
 }  // namespace gltool
