@@ -183,8 +183,12 @@ GLYPHLINE_API void GLYPHLINE_CALL InitContc(PtXY *cont, int32_t *nCarry, const P
  * two 1.1e-16 apart; on longer lines such pairs lie about 1e-14 apart).
  * *nEqPt on return:
  *   nLine <= 0            2, although only slot 0 was written
- *   nLine = 1             1 (slot 0)
- *   the walk finished     the number of points stored, 2 .. 20000
+ *   nLine = 1             1 (slot 0); 2 when line[0] has a NaN coordinate,
+ *                         which never equals itself (slot 1 repeats it)
+ *   the walk finished     the number of points stored, 1 .. 20000: 1 when
+ *                         no spacing point was placed and the line ends
+ *                         exactly where it starts (a closed ring shorter
+ *                         than the spacing, or all vertices equal)
  *   the cap was reached   20001: slots 0 .. 19999 are filled and the last
  *                         vertex is not appended
  * A spacing of 0 or less (or -infinity) places points without pause until
@@ -265,7 +269,9 @@ GLYPHLINE_API void GLYPHLINE_CALL SortPolys(double scale, int32_t count, SegXY *
  *   are not wrapped; a bearing within 0.001 of 0 on the east side is snapped
  *   to exactly +0 (getang(0.00001, 1) = 0). Never -0.
  *   Zeros: the zero vector gives 90; -0 counts as 0 in either component.
- *   A NaN component gives NaN, except (NaN, 0), which gives 270.
+ *   A NaN component gives NaN, except (NaN, 0), which gives 270, and
+ *   (0, NaN), which gives 90 (a zero dx is a vertical vector, and NaN has
+ *   no sign).
  */
 GLYPHLINE_API double GLYPHLINE_CALL getang(double dx, double dy);
 
@@ -277,7 +283,8 @@ GLYPHLINE_API double GLYPHLINE_CALL getang(double dx, double dy);
  *   Range: 0 <= result <= 180, both ends included: a downward vertical
  *   (dx = 0, dy < 0) gives 180 and is not folded, its reverse 0. Near-zero
  *   results are snapped to +0 as in getang; never -0. The zero vector
- *   gives 90. A NaN component gives NaN, except (NaN, 0), which gives 90.
+ *   gives 90. A NaN component gives NaN, except (NaN, 0) and (0, NaN),
+ *   which both give 90.
  */
 GLYPHLINE_API double GLYPHLINE_CALL getang1(double dx, double dy);
 

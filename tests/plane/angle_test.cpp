@@ -131,6 +131,11 @@ TEST(Getang, NaNDoesNotTrap)
     EXPECT_TRUE(std::isnan(glyphline::getang1(1, nan)));
     // A NaN dx beside a zero dy takes the westward branch.
     EXPECT_EQ(glyphline::getang(nan, 0), 270.0);
+    EXPECT_EQ(::getang1(nan, 0), 90.0);
+    // A zero dx takes the vertical branch, where a NaN dy has sign 0: east.
+    EXPECT_EQ(::getang(0, nan), 90.0);
+    EXPECT_EQ(::getang(-0.0, nan), 90.0);
+    EXPECT_EQ(::getang1(0, nan), 90.0);
 }
 
 // Identical bits, or NaN both.
