@@ -183,8 +183,12 @@ GLYPHLINE_API void GLYPHLINE_CALL InitContc(PtXY *cont, int32_t *nCarry, const P
  * two 1.1e-16 apart; on longer lines such pairs lie about 1e-14 apart).
  * *nEqPt on return:
  *   nLine <= 0            2, although only slot 0 was written
- *   nLine = 1             1 (slot 0)
- *   the walk finished     the number of points stored, 2 .. 20000
+ *   nLine = 1             1 (slot 0); 2 when line[0] has a NaN coordinate,
+ *                         which never equals itself (slot 1 repeats it)
+ *   the walk finished     the number of points stored, 1 .. 20000: 1 when
+ *                         no spacing point was placed and the line ends
+ *                         exactly where it starts (a closed ring shorter
+ *                         than the spacing, or all vertices equal)
  *   the cap was reached   20001: slots 0 .. 19999 are filled and the last
  *                         vertex is not appended
  * A spacing of 0 or less (or -infinity) places points without pause until
@@ -265,7 +269,9 @@ GLYPHLINE_API void GLYPHLINE_CALL SortPolys(double scale, int32_t count, SegXY *
  *   are not wrapped; a bearing within 0.001 of 0 on the east side is snapped
  *   to exactly +0 (getang(0.00001, 1) = 0). Never -0.
  *   Zeros: the zero vector gives 90; -0 counts as 0 in either component.
- *   A NaN component gives NaN, except (NaN, 0), which gives 270.
+ *   A NaN component gives NaN, except (NaN, 0), which gives 270, and
+ *   (0, NaN), which gives 90 (a zero dx is a vertical vector, and NaN has
+ *   no sign).
  */
 GLYPHLINE_API double GLYPHLINE_CALL getang(double dx, double dy);
 
@@ -277,7 +283,8 @@ GLYPHLINE_API double GLYPHLINE_CALL getang(double dx, double dy);
  *   Range: 0 <= result <= 180, both ends included: a downward vertical
  *   (dx = 0, dy < 0) gives 180 and is not folded, its reverse 0. Near-zero
  *   results are snapped to +0 as in getang; never -0. The zero vector
- *   gives 90. A NaN component gives NaN, except (NaN, 0), which gives 90.
+ *   gives 90. A NaN component gives NaN, except (NaN, 0) and (0, NaN),
+ *   which both give 90.
  */
 GLYPHLINE_API double GLYPHLINE_CALL getang1(double dx, double dy);
 
@@ -345,11 +352,16 @@ GLYPHLINE_API int32_t GLYPHLINE_CALL RotateNode(double *x, double *y, double len
  *   wpt      sampling steps requested (>= 1). N = wpt + the count carried by
  *            the last InitContc (0 after loading); the parameter goes 0,
  *            1/N, 2/N, ... while it is <= 1, so N or N + 1 samples are taken.
+ *            The parameter is a running sum of 1/N, whose rounding errors
+ *            add up: from N of about 1.9e8 (arrays of gigabytes) it can
+ *            stay at or below 1 for a step or more beyond that, or stop
+ *            short (N = 272430872 takes N + 3 samples, 9e8 takes N + 11).
  *   bspsz    in: points already in bsp (>= 0); out: points after the call.
  *   bsp      0-based output. Written from slot *bspsz (on entry) upward;
  *            slot 0 and slot *bspsz - 1 are read. When *bspsz is 0 its
  *            first 100 slots are cleared first. Room needed: *bspsz + N + 2
- *            points, and at least 100.
+ *            points, and at least 100 (a few more for N above about 1.9e8,
+ *            as said under wpt).
  *   ncp      control points (>= 2); more than 171 give meaningless weights
  *            (factorials above 170 are capped), without any report.
  *   cp       control points, 0-based; only read.

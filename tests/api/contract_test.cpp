@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"negative count: count 2, one point", {{4, 5}}, -3, 2.5, 2, {{4, 5}}, 1},
         ListCase{"one vertex: count 1", {{4, 5}}, 1, 2.5, 1, {{4, 5}}, 1},
         ListCase{"line shorter than the spacing: both ends", {{0, 0}, {1, 1}}, 2, 5, 2, {{0, 0}, {1, 1}}, 2},
+        ListCase{"a line ending where it starts, shorter than the spacing: count 1", {{0, 0}, {1, 0}, {0, 0}}, 3, 5,
+                 1, {{0, 0}}, 1},
+        ListCase{"all vertices equal: count 1", {{2, 2}, {2, 2}}, 2, 1, 1, {{2, 2}}, 1},
         ListCase{"NaN spacing: both ends", {{0, 0}, {6, 8}}, 2, kNaN, 2, {{0, 0}, {6, 8}}, 2},
         ListCase{"infinite spacing: both ends", {{0, 0}, {6, 8}}, 2, kInf, 2, {{0, 0}, {6, 8}}, 2},
         ListCase{"zero spacing piles up at the first segment's start until the cap", {{0, 0}, {6, 8}}, 2, 0.0,
@@ -78,6 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"a long line stops at the cap", {{0, 0}, {6, 8}}, 2, 0.0004, GLYPHLINE_MAX_LIST_POINTS + 1, {{0, 0}},
                  GLYPHLINE_MAX_LIST_POINTS}),
     [](const ::testing::TestParamInfo<ListCase> &i) { return "case" + std::to_string(i.index); });
+
+// The end step compares exactly, and a NaN never equals itself: a single
+// vertex with a NaN coordinate is stored again in slot 1.
+TEST(PointListContract, OneVertexWithNaNIsStoredTwice)
+{
+    const PtXY line[] = {{kNaN, 3}};
+    std::vector<double> xs(GLYPHLINE_MAX_LIST_POINTS, kUntouched), ys(GLYPHLINE_MAX_LIST_POINTS, kUntouched);
+    std::int32_t n = -5;
+    ::BuildEqPtListc(line, 1, xs.data(), ys.data(), 1, &n);
+    EXPECT_EQ(n, 2);
+    EXPECT_TRUE(std::isnan(xs[0]) && std::isnan(xs[1]));
+    EXPECT_EQ(ys[0], 3.0);
+    EXPECT_EQ(ys[1], 3.0);
+    EXPECT_EQ(xs[2], kUntouched);
+}
 
 // Rounding can leave the last spacing point a hair short of the end: on
 // (0,0)-(0.9,0) with spacing 0.3 the third point lies at 3 * 0.3 =

@@ -178,6 +178,19 @@ std::vector<GuardedCase> cases()
                      for (double scale : {0.0, -1.0, kNaN, 1e-300})
                          sortPolys(scale, {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}, g);
                  }});
+    // Beyond the first few segments the chaining goes through its grid of
+    // end points and its notes of what meets each end.
+    c.push_back({"SortPolys over 300 segments, through its grid", [](Guard g) {
+                     std::vector<SegXY> segs;
+                     for (int i = 0; i < 300; ++i) {
+                         auto at = [](int v, int m) { return static_cast<double>(v % m); };
+                         SegXY s{at(i * 7, 23), at(i * 5, 17), at(i * 7 + 7, 23), at(i * 5 + 5, 17)};
+                         if (i % 2) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+                         if (i % 37 == 0) s.y2 = i % 74 ? kNaN : kInf;
+                         segs.push_back(s);
+                     }
+                     for (double scale : {1.0, 1e-3, 0.0, kNaN}) sortPolys(scale, segs, g);
+                 }});
     c.push_back({"SortPolys with one segment or none", [](Guard g) {
                      sortPolys(1, {{1, 2, 3, 4}}, g);
                      ::SortPolys(1, 1, nullptr, nullptr);

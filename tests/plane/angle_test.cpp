@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -8,6 +9,7 @@
 #include "golden/golden.h"
 #include "plane/angle.h"
 #include "support/describe.h"
+#include "support/scalar_reference.h"
 
 namespace {
 
@@ -129,6 +131,30 @@ TEST(Getang, NaNDoesNotTrap)
     EXPECT_TRUE(std::isnan(glyphline::getang1(1, nan)));
     // A NaN dx beside a zero dy takes the westward branch.
     EXPECT_EQ(glyphline::getang(nan, 0), 270.0);
+    EXPECT_EQ(::getang1(nan, 0), 90.0);
+    // A zero dx takes the vertical branch, where a NaN dy has sign 0: east.
+    EXPECT_EQ(::getang(0, nan), 90.0);
+    EXPECT_EQ(::getang(-0.0, nan), 90.0);
+    EXPECT_EQ(::getang1(0, nan), 90.0);
+}
+
+// Identical bits, or NaN both.
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// Both angles against their step-by-step forms, bit for bit, on vectors of
+// every scale and on special values.
+TEST(Getang, BothAnglesFollowTheirStepsToTheBit)
+{
+    reference::HostileDoubles any(11);
+    for (int k = 0; k < 200000; ++k) {
+        const double scale = k % 3 == 0 ? 1e-3 : k % 3 == 1 ? 1000 : 1e12;
+        const double dx = any(scale), dy = any(scale);
+        ASSERT_TRUE(sameBits(::getang(dx, dy), reference::getang(dx, dy))) << dx << ", " << dy;
+        ASSERT_TRUE(sameBits(::getang1(dx, dy), reference::getang1(dx, dy))) << dx << ", " << dy;
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "glyphline.h"
 #include "golden/golden.h"
 #include "plane/rotate.h"
 #include "support/describe.h"
+#include "support/scalar_reference.h"
 
 namespace {
 
@@ -118,6 +120,32 @@ TEST(GetSegLen, AccumulatesAlongAPolyline)
 TEST(GetSegLen, OverflowGivesInfinityNotATrap)
 {
     EXPECT_EQ(glyphline::GetSegLen(0, -1e200, 0, 1e200, 0), std::numeric_limits<double>::infinity());
+}
+
+// Identical bits, or NaN both.
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// Rotation and segment length against their step-by-step forms, bit for bit:
+// vectors of every scale, lengths and angles of every kind (whole quarter
+// turns, beyond a full turn, negative, special values).
+TEST(RotateNode, FollowsItsStepsToTheBit)
+{
+    reference::HostileDoubles any(12);
+    for (int k = 0; k < 200000; ++k) {
+        double x = any(k % 2 ? 1 : 1e6), y = any(k % 2 ? 1 : 1e6);
+        const double len = any(10);
+        const double dang = k % 5 == 0 ? 90.0 * (static_cast<int>(any.rng() % 17) - 8) : any(800);
+        double rx = x, ry = y;
+        ASSERT_EQ(::RotateNode(&x, &y, len, dang), 1);
+        reference::RotateNode(&rx, &ry, len, dang);
+        ASSERT_TRUE(sameBits(x, rx) && sameBits(y, ry)) << k;
+
+        const double acc = any(1e6), x1 = any(1e3), y1 = any(1e3), x2 = any(1e3), y2 = any(1e3);
+        ASSERT_TRUE(sameBits(::GetSegLen(acc, x1, y1, x2, y2), reference::GetSegLen(acc, x1, y1, x2, y2))) << k;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/describe.h"
 #include "module_state.h"
 #include "ptlist/eqptlist.h"
+#include "ptlist/eqptlist_reference.h"
 
 namespace {
 
@@ -410,6 +411,94 @@ TEST_F(BendAdjusted, GapsStayWithinThirtyPercent)
         adjusted += std::fabs(gap - spacing) > 1e-6;
     }
     EXPECT_GT(adjusted, 10) << "the bends must change some gaps";
+}
+
+// ---- both lists against their step-by-step forms ---------------------------------
+
+// Seeded lines of every length a host passes (none, one vertex, two, dozens;
+// negative counts), on a grid where points fall exactly on vertices, with
+// repeats and now and then a value no host should send; spacings, factors and
+// sides of every kind, and a turn buffer full of what earlier calls left.
+// Every count, output slot and turn slot must be the step-by-step form's to
+// the bit, and no slot past the count may change.
+TEST(PointListsStepByStep, AgreeToTheBitOnSeededLines)
+{
+    std::mt19937_64 rng(20261217);
+    auto unit = [&] { return std::uniform_real_distribution<double>(0, 1)(rng); };
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double hostile[] = {nan, inf, -inf, 1e300, -1e300, std::numeric_limits<double>::denorm_min(), -0.0,
+                              std::numeric_limits<double>::max()};
+
+    auto lib = std::make_unique<ModuleState>();
+    auto ref = std::make_unique<ModuleState>();
+    for (double &t : lib->TurnAngBuf) t = (unit() - 0.5) * 400;
+    std::copy(std::begin(lib->TurnAngBuf), std::end(lib->TurnAngBuf), ref->TurnAngBuf);
+
+    Output a, b;
+    std::size_t dirty = 20000 + kGuard;  // slots to reset before the next call
+    for (int c = 0; c < 6000; ++c) {
+        // The line: up to 40 vertices (a long one now and then), slot 0 always there.
+        std::int32_t nLine = static_cast<std::int32_t>(pick(12));
+        if (pick(8) == 0) nLine = static_cast<std::int32_t>(pick(41));
+        if (pick(40) == 0) nLine = -static_cast<std::int32_t>(pick(3)) - 1;
+        Line line(static_cast<std::size_t>(std::max(nLine, 1)));
+        const bool grid = pick(2) == 0;
+        PtXY at{grid ? static_cast<double>(pick(9)) : unit() * 2000 - 1000, grid ? 0.0 : unit() * 2000 - 1000};
+        for (PtXY &v : line) {
+            if (pick(8) != 0) {
+                if (grid) {
+                    // 3-4-5 steps and axis steps: lengths that are whole multiples.
+                    const double steps[][2] = {{3, 4}, {-3, 4}, {4, -3}, {0, 5}, {5, 0}, {-5, 0}, {0, -2}, {6, 8}};
+                    const auto &s = steps[pick(8)];
+                    at = PtXY{at.x + s[0], at.y + s[1]};
+                } else {
+                    at = PtXY{at.x + unit() * 60 - 30, at.y + unit() * 60 - 30};
+                }
+            }
+            v = at;
+        }
+        if (pick(50) == 0) {
+            const std::size_t k = pick(line.size());
+            (pick(2) ? line[k].x : line[k].y) = hostile[pick(8)];
+        }
+
+        double spacing = grid ? std::vector<double>{1, 2, 2.5, 5, 0.5, 10}[pick(6)] : 0.5 + unit() * 40;
+        if (pick(300) == 0) spacing = std::vector<double>{0.0, -1.0, nan, inf, -inf, 1e-300}[pick(6)];
+        if (pick(400) == 0) {  // up to the caps
+            line = Line{{0, 0}, {25000, 1}, {0, 3}};
+            nLine = 3;
+            spacing = pick(2) ? 1.0 : 1.25;
+        }
+        double factor = std::vector<double>{1.0, 0.5, 2.0, 0.1, 10.0, 0.05, 20.0, -1.0, nan}[pick(9)];
+        if (pick(3) == 0) factor = unit() * 12;
+        const std::int32_t side = std::vector<std::int32_t>{1, 0, 7, -1}[pick(4)];
+
+        for (std::size_t s = 0; s < dirty; ++s) a.x[s] = a.y[s] = b.x[s] = b.y[s] = kUnwritten;
+        a.n = b.n = -99;
+        glyphline::BuildEqPtListc(line.data(), nLine, a.x.data(), a.y.data(), spacing, &a.n);
+        reference::BuildEqPtListc(line.data(), nLine, b.x.data(), b.y.data(), spacing, &b.n);
+        ASSERT_EQ(a.n, b.n) << "BuildEqPtListc, case " << c;
+        ASSERT_EQ(std::memcmp(a.x.data(), b.x.data(), sizeof(double) * (20000 + kGuard)), 0) << "case " << c;
+        ASSERT_EQ(std::memcmp(a.y.data(), b.y.data(), sizeof(double) * (20000 + kGuard)), 0) << "case " << c;
+        std::size_t used = static_cast<std::size_t>(std::max(a.n, 2));
+        for (std::size_t s = used; s < a.x.size(); ++s)
+            ASSERT_TRUE(a.x[s] == kUnwritten && a.y[s] == kUnwritten) << "slot " << s << " past the count, case " << c;
+
+        for (std::size_t s = 0; s < used; ++s) a.x[s] = a.y[s] = b.x[s] = b.y[s] = kUnwritten;
+        a.n = b.n = -99;
+        glyphline::BuildEqPtListv(*lib, line.data(), nLine, a.x.data(), a.y.data(), spacing, &a.n, factor, side);
+        reference::BuildEqPtListv(*ref, line.data(), nLine, b.x.data(), b.y.data(), spacing, &b.n, factor, side);
+        ASSERT_EQ(a.n, b.n) << "BuildEqPtListv, case " << c;
+        ASSERT_EQ(std::memcmp(a.x.data(), b.x.data(), sizeof(double) * (20000 + kGuard)), 0) << "case " << c;
+        ASSERT_EQ(std::memcmp(a.y.data(), b.y.data(), sizeof(double) * (20000 + kGuard)), 0) << "case " << c;
+        ASSERT_EQ(std::memcmp(lib->TurnAngBuf, ref->TurnAngBuf, sizeof lib->TurnAngBuf), 0) << "turns, case " << c;
+        const std::size_t usedv = static_cast<std::size_t>(std::max(a.n, 2));
+        for (std::size_t s = usedv; s < a.x.size(); ++s)
+            ASSERT_TRUE(a.x[s] == kUnwritten && a.y[s] == kUnwritten) << "slot " << s << " past the count, case " << c;
+        dirty = std::min<std::size_t>(std::max(used, usedv) + 1, a.x.size());
+    }
 }
 
 }  // namespace
