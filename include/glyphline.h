@@ -353,15 +353,14 @@ GLYPHLINE_API int32_t GLYPHLINE_CALL RotateNode(double *x, double *y, double len
  *            the last InitContc (0 after loading); the parameter goes 0,
  *            1/N, 2/N, ... while it is <= 1, so N or N + 1 samples are taken.
  *            The parameter is a running sum of 1/N, whose rounding errors
- *            add up: from N of about 1.9e8 (arrays of gigabytes) it can
- *            stay at or below 1 for a step or more beyond that, or stop
- *            short (N = 272430872 takes N + 3 samples, 9e8 takes N + 11).
+ *            add up: from N of about 1.9e8 (arrays of gigabytes) it can stop
+ *            a step or more short of 1, or stay at or below 1 beyond its
+ *            (N + 1)-th value, where the samples stop.
  *   bspsz    in: points already in bsp (>= 0); out: points after the call.
  *   bsp      0-based output. Written from slot *bspsz (on entry) upward;
  *            slot 0 and slot *bspsz - 1 are read. When *bspsz is 0 its
  *            first 100 slots are cleared first. Room needed: *bspsz + N + 2
- *            points, and at least 100 (a few more for N above about 1.9e8,
- *            as said under wpt).
+ *            points, and at least 100.
  *   ncp      control points (>= 2); more than 171 give meaningless weights
  *            (factorials above 170 are capped), without any report.
  *   cp       control points, 0-based; only read.

@@ -60,8 +60,12 @@ void doBezier(ModuleState &state, std::int32_t wpt, std::int32_t *bspsz, PtXY *b
         for (std::int32_t j = 0; j <= n; ++j) weights[j] = bezBinomial(n, j);
 
     // u grows by repeated addition, so its last value lands a rounding error
-    // off 1: N = 10 takes 11 samples, N = 9 only 9.
-    while (u <= 1.0) {
+    // off 1: N = 10 takes 11 samples, N = 9 only 9. From N of about 1.9e8
+    // the errors add up to a step or more and u stays at or below 1 beyond
+    // its (N + 1)-th value (N = 272430872 would take N + 3 samples); the
+    // samples stop there, so the points appended never pass N + 2.
+    std::int64_t samplesLeft = steps + 1;
+    while (u <= 1.0 && samplesLeft-- > 0) {
         double x = 0.0;
         double y = 0.0;
         for (std::int32_t j = 0; j <= n; ++j) {

@@ -138,6 +138,37 @@ TEST(DoBezier, AccumulatedParameterDecidesTheLastSample)
     EXPECT_EQ(ten.runBend, 0.0);
 }
 
+// The parameter is a running sum of 1/N. From N of about 1.9e8 its rounding
+// errors add up to whole steps, and at N = 272430872 it stays at or below 1
+// for N + 3 values: sampled at each, a curve whose samples are all kept
+// would fill one point past the room of N + 2 a caller is asked for. The
+// samples stop at the parameter's (N + 1)-th value, and the last control
+// point, a little beyond the last sample, closes the curve in the last slot.
+TEST(DoBezier, RunningParameterThatOvershootsStopsAtNPlusOneSamples)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "4.4 GB of samples: too slow under AddressSanitizer";
+#endif
+    if (sizeof(void *) < 8) GTEST_SKIP() << "needs an array of 4.4 GB";
+    constexpr std::int32_t kN = 272430872;
+    std::int64_t values = 0;
+    const double du = 1.0 / kN;
+    for (double u = 0.0; u <= 1.0; u = u + du) ++values;
+    ASSERT_EQ(values, std::int64_t{kN} + 3);
+
+    // One slot more than the room, to see that it stays untouched. Steps
+    // of 1e6 / N (about 0.0037) are all kept.
+    Sampling s(std::size_t{kN} + 3);
+    s.fast(kN, {{0, 0}, {1e6, 0}});
+    EXPECT_EQ(s.status, 0);
+    ASSERT_EQ(s.bspsz, kN + 2);
+    EXPECT_EQ(s.bsp[kN + 1].x, 1e6);
+    EXPECT_EQ(s.bsp[kN + 1].y, 0.0);
+    EXPECT_LT(s.bsp[kN].x, 1e6);
+    EXPECT_EQ(s.bsp[std::size_t{kN} + 2].x, -5.0);
+    EXPECT_EQ(s.bsp[std::size_t{kN} + 2].y, -5.0);
+}
+
 TEST(DoBezier, AllControlPointsEqualAppendOnePoint)
 {
     Sampling r;
