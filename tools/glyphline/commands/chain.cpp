@@ -26,8 +26,7 @@ void chain(const ChainOptions &o)
     auto source = FeatureSource::open(o.io.in);
     const auto frame = planarFrame(*source, o.crs);
     std::vector<SegXY> segs;
-    std::vector<SegXY> given;  // the same segments in the input's coordinates
-    std::vector<Line> drawn;  // for the picture: the input segments as read
+    std::vector<SegXY> given;  // the same segments in the input's coordinates, as read
     Progress progress(source->countHint());
     InFeature f;
     while (source->next(f)) {
@@ -40,7 +39,6 @@ void chain(const ChainOptions &o)
             for (std::size_t i = 1; i < line.size(); ++i) {
                 segs.push_back(SegXY{line[i - 1].x, line[i - 1].y, line[i].x, line[i].y});
                 given.push_back(SegXY{original[i - 1].x, original[i - 1].y, original[i].x, original[i].y});
-                if (!o.io.svg.empty()) drawn.push_back(Line{original[i - 1], original[i]});
             }
         }
         progress.tick();
@@ -76,8 +74,7 @@ void chain(const ChainOptions &o)
             throw InputError(source->name() + ": chain met a coordinate that is not finite");
         sink.write(nullptr, line, {static_cast<long long>(c.links.size()), c.closed ? 1LL : 0LL});
         if (!o.io.svg.empty())
-            for (std::size_t i = 1; i < line.parts[0].size(); ++i)
-                placed.push_back(Line{line.parts[0][i - 1], line.parts[0][i]});
+            for (std::size_t i = 1; i < pts.size(); ++i) placed.push_back(Line{pts[i - 1], pts[i]});
     }
     sink.commit();
     if (o.verbose)
@@ -85,7 +82,8 @@ void chain(const ChainOptions &o)
                   << " rings\n";
     if (!o.io.svg.empty()) {
         SvgPicture picture("chain: lines and rings (scale " + formatNumber(o.scale, 6) + ")");
-        for (const Line &seg : drawn) picture.polyline(seg, "#cccccc", 5, false, "input segments");
+        for (const SegXY &s : given)
+            picture.polyline(Line{{s.x1, s.y1}, {s.x2, s.y2}}, "#cccccc", 5, false, "input segments");
         picture.chain(placed, "segments in chain order");
         picture.write(o.io.svg);
     }
