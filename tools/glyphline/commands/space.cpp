@@ -121,8 +121,8 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
                                                     "for longitude and latitude); finite and above 0")
         ->required()
         ->check(finitePositive());
-    vspace->add_option("--factor", vs->factor, "divides the adjustment; 0.1 to 10, otherwise 1")
-        ->check(finite("--factor"))
+    vspace->add_option("--factor", vs->factor, "divides the adjustment; 0.1 to 10")
+        ->check(finiteWithin(0.1, 10))
         ->capture_default_str();
     vspace->add_option("--side", vs->side, "which turning sense widens the gaps: 0 or 1")
         ->check(CLI::Range(0, 1))
