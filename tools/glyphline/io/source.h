@@ -14,6 +14,12 @@
 
 namespace gltool {
 
+// What an error OGR reports while reading a feature does. Fail ends the
+// run naming the file and the feature (the default: a damaged file would
+// otherwise lose geometry without a word); Skip, for an option such as
+// ogr2ogr's -skipfailures, tells it as a warning and leaves the feature out.
+enum class ReadErrors { Fail, Skip };
+
 struct InputOptions {
     std::string input = "-";               // a path, "-" for standard input, or WKT text
     bool wkt = false;                      // --wkt: the argument is WKT text even if a file has that name
@@ -26,6 +32,7 @@ struct InputOptions {
     // options still apply). Otherwise a CSV's x/y or WKT columns are its
     // geometry and the other columns get the types their values have.
     bool csvAsTable = false;
+    ReadErrors readErrors = ReadErrors::Fail;
 };
 
 // One input feature: its OGR feature (attributes, and the geometry as read)
