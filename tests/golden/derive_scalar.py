@@ -66,6 +66,8 @@ class V:
         return lift(o) + self
 
     def __sub__(self, o):
+        if o is self:  # one double less itself
+            return V(0)
         o = lift(o)
         return V.rounded(self.v - o.v, self.e + o.e)
 
@@ -128,6 +130,8 @@ def vsin(a):
 
 
 def vcos(a):
+    if a.e == 0 and a.v == 0:
+        return V(1)
     return transcendental(mpmath.cos(a.v), a.e)
 
 
@@ -145,6 +149,8 @@ def vatan2(y, x):
         raise Undecided("atan2 of a vector that may be zero")
     if abs(y.v) <= y.e and x.v <= x.e:
         raise Undecided("atan2 on its branch cut, where the sign of a zero decides")
+    if y.e == 0 and y.v == 0 and x.v - x.e > 0:
+        return V(0)  # along the positive x axis: exactly 0
     return transcendental(mpmath.atan2(y.v, x.v), (x.e + y.e) / low)
 
 
@@ -336,8 +342,9 @@ DEGREES_ = const("57.29577951308238")
 def course(lon1, lat1, lon2, lat2):
     l1 = ((-1 * V(lon1)) * PI_) / 180
     p1 = (V(lat1) * PI_) / 180
-    l2 = ((-1 * V(lon2)) * PI_) / 180
-    p2 = (V(lat2) * PI_) / 180
+    # The same steps on the same double give the same double.
+    l2 = l1 if lon2 == lon1 else ((-1 * V(lon2)) * PI_) / 180
+    p2 = p1 if lat2 == lat1 else (V(lat2) * PI_) / 180
     x = vsin(p2) * vcos(p1) - vcos(l1 - l2) * (vcos(p2) * vsin(p1))
     y = vcos(p2) * vsin(l1 - l2)
     c = vfmod(vatan2(y, x), TWO_PI_) * DEGREES_
@@ -382,6 +389,9 @@ def angle_inputs():
 
 
 def rotate_inputs():
+    for x, y in [(1.0, 0.0), (0.0, 1.0), (-1.0, 0.0), (0.0, -1.0), (0.0, 0.0), (3.0, 0.0), (0.0, -0.5)]:
+        for q in range(-8, 10):  # the rows' bounds met exactly, and 360 not reduced
+            yield x, y, rng.choice([2.0, -1.5, uniform(-5, 5)]), 90.0 * q
     for q in range(-8, 9):
         yield grid(), grid(), uniform(-5, 5), 90.0 * q
     for _ in range(300):
@@ -403,6 +413,24 @@ MODES = [0, 1, 2, 3, -1, -2147483648, 2147483647]
 
 
 def intersection_inputs():
+    d = 0.0001  # the library's constant, as the double it is
+    for mode in MODES:
+        # positions exactly eps from an end (snapped), a length of exactly
+        # 0.0001 (kept), a cross product of exactly tol (parallel), an offset
+        # of exactly 0.0001 (on one line)
+        yield [0.0, 0.0, 1.0, 0.0, -d, -1.0, -d, 1.0], mode
+        yield [0.0, 0.0, 1.0, 0.0, d, -1.0, d, 1.0], mode
+        yield [0.0, 0.0, 1.0, 0.0, -d, 0.0, 0.5, 0.0], mode
+        yield [0.0, 0.0, 1.0, 0.0, 0.5, 0.0, -d, 0.0], mode
+        yield [0.0, 0.0, d, 0.0, d / 2, -1.0, d / 2, 1.0], mode
+        yield [0.0, 0.0, d, 0.0, 0.0, 0.0, d, 0.0], mode
+        yield [0.0, 0.0, 0.0, d, -1.0, d / 4, 1.0, d / 4], mode
+        for tol in (0.0001, 0.000001):
+            yield [0.0, 0.0, 1.0, 0.0, 0.2, 0.0, 0.7, tol], mode
+            yield [0.0, 0.0, 1.0, 0.0, 0.2, -tol, 0.7, 0.0], mode
+        yield [0.0, 0.0, 1.0, 0.0, 0.2, d, 0.7, d], mode
+        yield [0.0, 0.0, 0.0, 1.0, d, 0.2, d, 0.7], mode
+        yield [0.0, 0.0, 1.0, 0.0, 0.2, -d, 0.7, -d], mode
     ends = [0, 1, 1.00005, 1.0002, -0.00005, 0.5, 2, 101.00005, 1.00003, 0.99995, -1, 0.2, 0.8, 1.5]
     for _ in range(300):
         yield [uniform(-100, 100) for _ in range(8)], rng.choice(MODES)
@@ -429,6 +457,8 @@ def intersection_inputs():
 
 def bearing_inputs():
     yield 0.0, 0.0, 1.0, 0.0
+    yield 0.0, 0.0, 0.0, 1.0  # due north: exactly 0, not 360
+    yield 30.0, -10.0, 30.0, 45.0
     yield 0.0, 90.0, 45.0, 0.0
     for _ in range(300):
         s = rng.choice([200.0, 1e4])
