@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Derives the expected results of the exports without arrays (direction
 angles, rotation, segment length, line intersection, great-circle bearing and
 destination) for a few thousand inputs, and writes them as the table
@@ -17,9 +17,9 @@ the exact double.
 
 Run once, by hand, when the definitions change; its output is committed:
 
-    python3 tests/golden/derive_scalar.py > tests/golden/scalar_derived.h
+    /usr/bin/python3 tests/golden/derive_scalar.py > tests/golden/scalar_derived.h
 
-Needs python3-mpmath.
+Needs python3-mpmath (Debian).
 """
 
 import math
