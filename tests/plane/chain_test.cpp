@@ -106,14 +106,25 @@ TEST(SortPolys, ClosedRingStartsWithItsFirstSegment)
     }
 }
 
-// With count of 1 or less nothing is read or written: null arrays are safe.
+// With count of 1 or less nothing is read or written: null arrays are safe,
+// and arrays handed in come back as they were, unordered segments included.
 TEST(SortPolys, CountOfOneOrLessTouchesNothing)
 {
+    const Segs given{{5, 5, 6, 6}, {0, 0, 1, 0}, {1, 1, 0, 0}};
     for (std::int32_t count : {1, 0, -1, std::numeric_limits<std::int32_t>::min()}) {
         glyphline::SortPolys(1, count, nullptr, nullptr);
         ::SortPolys(1, count, nullptr, nullptr);
+        for (auto fn : {+[](double s, std::int32_t n, SegXY *a, SegXY *b) { glyphline::SortPolys(s, n, a, b); },
+                        +[](double s, std::int32_t n, SegXY *a, SegXY *b) { ::SortPolys(s, n, a, b); }}) {
+            Arrays a = arraysFor(given, 9);
+            const Arrays before = a;
+            fn(1, count, a.segs.data(), a.work.data());
+            for (std::size_t m = 0; m < a.segs.size(); ++m) {
+                EXPECT_TRUE(sameBits(a.segs[m], before.segs[m])) << "count " << count << ", entry " << m;
+                EXPECT_TRUE(sameBits(a.work[m], before.work[m])) << "count " << count << ", work entry " << m;
+            }
+        }
     }
-    SUCCEED() << "no array was dereferenced";
 }
 
 // ---- working memory --------------------------------------------------------
