@@ -13,6 +13,14 @@ bool ChainWalk::prepare(Scratch &scratch)
     return true;
 }
 
+void ChainWalk::place(std::uint32_t i)
+{
+    placed_[i] = 1;
+    if (!indexed_) return;
+    for (std::uint32_t end = 0; end < 2; ++end)
+        if (const std::uint32_t at = grid_.position(i, end); at != kNone) grid_.take(at);
+}
+
 PtXY ChainWalk::pointOf(std::uint32_t at) const
 {
     if (indexed_) return PtXY{grid_.at(at).x, grid_.at(at).y};
@@ -104,13 +112,19 @@ ChainWalk::Step ChainWalk::take(std::uint32_t m)
     // The placed segment starts at entry m, which meets the chain's end:
     // then its own start is m's point whether or not it is turned.
     const Entry &e = grid_.at(m);
-    place(e.seg);
+    placed_[e.seg] = 1;
+    grid_.take(m);
+    if (e.partner != kNone) grid_.take(e.partner);
     const bool turned = e.end() == 1;
     if (e.partner == kNone) {
         const SegXY &s = segs_[e.seg];
         return Step{e.seg, turned, turned ? reversed(s) : s, kNone};
     }
     const Entry &p = grid_.at(e.partner);
+    // A chain's next entries lie anywhere in memory, and each is known only
+    // from the one before; the entry after next is known here already
+    // (p's mate lies beside p), so it is asked for a step ahead.
+    if (p.mate < EndpointGrid::kMany && grid_.at(p.mate).partner != kNone) grid_.askFor(grid_.at(p.mate).partner);
     return Step{e.seg, turned, SegXY{e.x, e.y, p.x, p.y}, e.partner};
 }
 
@@ -160,7 +174,7 @@ bool ChainWalk::step(double px, double py, std::uint32_t at, bool preferShort, S
         const std::uint32_t m = grid_.at(at).mate;
         if (m == kNone) return false;
         if (m != EndpointGrid::kMany) {
-            if (placed(grid_.at(m).seg)) return false;
+            if (grid_.at(m).taken()) return false;
             out = take(m);
             return true;
         }
@@ -170,7 +184,7 @@ bool ChainWalk::step(double px, double py, std::uint32_t at, bool preferShort, S
     // its cursor, moved past placed segments, is its answer.
     std::uint32_t best = kNone, bestShort = kNone;
     auto lowest = [&](std::uint32_t &cursor, std::uint32_t last, bool onlyShort, std::uint32_t &found) {
-        while (cursor < last && (placed(grid_.at(cursor).seg) || (onlyShort && !grid_.at(cursor).isShort()))) ++cursor;
+        while (cursor < last && (grid_.at(cursor).taken() || (onlyShort && !grid_.at(cursor).isShort()))) ++cursor;
         if (cursor < last && (found == kNone || grid_.at(cursor).seg < grid_.at(found).seg)) found = cursor;
     };
     auto look = [&](std::uint32_t k) {

@@ -54,7 +54,7 @@ public:
     Links links(std::uint32_t i) const;
 
     bool placed(std::uint32_t i) const { return placed_[i] != 0; }
-    void place(std::uint32_t i) { placed_[i] = 1; }
+    void place(std::uint32_t i);
 
     // A name for segment i's end (0 start, 1 end) that step() takes as the
     // chain's end, or kNone for a point that is no segment's end.

@@ -23,8 +23,11 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     cell_ = 2 * tol;
     if (!(cell_ > 0) || !std::isfinite(cell_)) return false;
     const double typical = typicalLength(segs, n);
-    if (typical / 4 > cell_ && std::isfinite(typical)) cell_ = typical / 4;
+    if (typical > cell_ && std::isfinite(typical)) cell_ = typical;
+    // Wider cells are always right; these keep 1 / cell_ finite.
+    cell_ = std::max(cell_, 1e-300);
     reach_ = tol / cell_ + 1.0 / 256;
+    perCell_ = 1 / cell_;
 
     // Entries and nodes are numbered in 30 bits, and every size below is
     // computable in a 32-bit size_t.
@@ -51,6 +54,7 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
         }
         cell_ = std::max(cell_, far / (kIndexLimit / 2));
         reach_ = tol / cell_ + 1.0 / 256;
+        perCell_ = 1 / cell_;
         if (!fileEnds(segs, n)) return false;
     }
 
@@ -81,7 +85,6 @@ bool EndpointGrid::build(Scratch &scratch, const SegXY *segs, std::uint32_t n, d
     for (std::size_t b = 0; b < buckets_; ++b) starts_[b] = starts_[b + 1];
     starts_[buckets_] = points_;
 
-    sortBuckets();
     groupNodes();
     noteMates();
     return true;
@@ -100,8 +103,8 @@ bool EndpointGrid::fileEnds(const SegXY *segs, std::uint32_t n)
             std::uint32_t &w = where_[2 * std::size_t{k} + end];
             w = kNone;
             if (!std::isfinite(x) || !std::isfinite(y)) continue;
-            const double qx = x / cell_;
-            const double qy = y / cell_;
+            const double qx = x * perCell_;
+            const double qy = y * perCell_;
             if (!(std::fabs(qx) < kIndexLimit && std::fabs(qy) < kIndexLimit)) return false;
             w = static_cast<std::uint32_t>(bucket(floorToInt(qx), floorToInt(qy)));
             ++starts_[w + 1];
@@ -110,10 +113,12 @@ bool EndpointGrid::fileEnds(const SegXY *segs, std::uint32_t n)
     return true;
 }
 
-// Puts each bucket in order of point, then segment and end. A bucket comes
-// in order of segment, and most hold the two ends of one joint or points
+// Puts each bucket in order of point, then segment and end, and makes its
+// runs of equal points nodes (-0 and +0 being equal, as they are to every
+// comparison of distances); buckets then count nodes. A bucket comes in
+// order of segment, and most hold the two ends of one joint or points
 // already in order; those that move get their positions noted again.
-void EndpointGrid::sortBuckets()
+void EndpointGrid::groupNodes()
 {
     auto before = [](const Entry &a, const Entry &b) {
         if (a.x != b.x) return a.x < b.x;
@@ -121,30 +126,22 @@ void EndpointGrid::sortBuckets()
         if (a.seg != b.seg) return a.seg < b.seg;
         return a.end() < b.end();
     };
-    for (std::size_t b = 0; b < buckets_; ++b) {
-        Entry *first = entries_ + starts_[b], *last = entries_ + starts_[b + 1];
-        if (std::is_sorted(first, last, before)) continue;
-        std::sort(first, last, before);
-        for (Entry *e = first; e < last; ++e)
-            where_[2 * std::size_t{e->seg} + e->end()] = static_cast<std::uint32_t>(e - entries_);
-        // A partner in a bucket sorted later is set again when it moves.
-        for (Entry *e = first; e < last; ++e) {
-            const auto i = static_cast<std::uint32_t>(e - entries_);
-            const std::uint32_t p = where_[2 * std::size_t{e->seg} + 1 - e->end()];
-            e->partner = p;
-            if (p != kNone) entries_[p].partner = i;
-        }
-    }
-}
-
-// Runs of equal points become nodes (-0 and +0 being equal, as they are to
-// every comparison of distances); buckets then count nodes.
-void EndpointGrid::groupNodes()
-{
     std::uint32_t k = 0;
     for (std::size_t b = 0; b < buckets_; ++b) {
         const std::uint32_t first = starts_[b], last = starts_[b + 1];
         starts_[b] = k;
+        if (first == last) continue;
+        if (!std::is_sorted(entries_ + first, entries_ + last, before)) {
+            std::sort(entries_ + first, entries_ + last, before);
+            for (std::uint32_t i = first; i < last; ++i)
+                where_[2 * std::size_t{entries_[i].seg} + entries_[i].end()] = i;
+            // A partner in a bucket sorted later is set again when it moves.
+            for (std::uint32_t i = first; i < last; ++i) {
+                const std::uint32_t p = where_[2 * std::size_t{entries_[i].seg} + 1 - entries_[i].end()];
+                entries_[i].partner = p;
+                if (p != kNone) entries_[p].partner = i;
+            }
+        }
         for (std::uint32_t i = first; i < last; ++i) {
             Entry &e = entries_[i];
             if (i == first || e.x != entries_[i - 1].x || e.y != entries_[i - 1].y)
@@ -161,26 +158,37 @@ void EndpointGrid::groupNodes()
 // point: its own and those of the nodes coinciding with it.
 void EndpointGrid::noteMates()
 {
-    for (std::uint32_t k = 0; k < nodeCount_; ++k) {
-        Node &v = nodes_[k];
-        const std::uint32_t first = v.first, own = nodes_[k + 1].first - first;
-        std::uint32_t others = 0, other = kNone;
-        nodesAt(v.x, v.y, [&](std::uint32_t j) {
-            if (j == k) return;
-            others += nodes_[j + 1].first - nodes_[j].first;
-            other = nodes_[j].first;
-        });
-        v.crowded = others > 0;
-        for (std::uint32_t i = first; i < first + own; ++i) {
-            std::uint32_t &mate = entries_[i].mate;
-            if (own + others == 1)
-                mate = kNone;
-            else if (own + others > 2)
-                mate = kMany;
+    for (std::size_t b = 0; b < buckets_; ++b)
+        for (std::uint32_t k = starts_[b]; k < starts_[b + 1]; ++k) {
+            Node &v = nodes_[k];
+            const std::uint32_t first = v.first, own = nodes_[k + 1].first - first;
+            std::uint32_t others = 0, other = kNone;
+            auto count = [&](std::uint32_t j) {
+                if (j == k) return;
+                others += nodes_[j + 1].first - nodes_[j].first;
+                other = nodes_[j].first;
+            };
+            // A window inside the node's own cell: only its bucket can hold
+            // points that coincide (most buckets hold one node).
+            const double qx = v.x * perCell_, qy = v.y * perCell_;
+            const bool inner = floorToInt(qx - reach_) == floorToInt(qx + reach_) &&
+                               floorToInt(qy - reach_) == floorToInt(qy + reach_);
+            if (!inner)
+                nodesAt(v.x, v.y, count);
             else
-                mate = own == 2 ? (i == first ? first + 1 : first) : other;
+                for (std::uint32_t j = starts_[b]; j < starts_[b + 1]; ++j)
+                    if (coincide(v.x, v.y, nodes_[j].x, nodes_[j].y, tol_)) count(j);
+            v.crowded = others > 0;
+            for (std::uint32_t i = first; i < first + own; ++i) {
+                std::uint32_t &mate = entries_[i].mate;
+                if (own + others == 1)
+                    mate = kNone;
+                else if (own + others > 2)
+                    mate = kMany;
+                else
+                    mate = own == 2 ? (i == first ? first + 1 : first) : other;
+            }
         }
-    }
 }
 
 }  // namespace glyphline

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "glyphline.h"
+#include "plane/prefetch.h"
 #include "plane/scratch.h"
 
 namespace glyphline {
@@ -55,9 +56,10 @@ inline std::int64_t floorToInt(double q)
 // is widened by a small margin for the rounding of the cell computation,
 // which stays far below it while coordinates are under 2^40 cells from the
 // origin; cells are made larger where the data reaches further out. Cells
-// are about a quarter of a typical segment long, and buckets follow the
-// cells' Morton order, so that a chain, which walks through space, also
-// walks through the grid's memory.
+// are about as long as a typical segment, so that a segment's other end
+// mostly lies in the same cell or the next, and buckets follow the cells'
+// Morton order: a chain, which walks through space, then also walks through
+// the grid's memory instead of jumping about in it.
 //
 // Each entry notes its mate: the one other entry that coincides with it, or
 // that none or several do. Most ends of a line meet exactly one other end,
@@ -73,13 +75,16 @@ public:
     struct Entry {
         double x, y;
         std::uint32_t seg;
-        std::uint32_t tag;      // node | short << 30 | end << 31
+        std::uint32_t tag;      // node | taken << 29 | short << 30 | end << 31
         std::uint32_t partner;  // the entry of the segment's other end, or kNone
         std::uint32_t mate;     // the one other coinciding entry, kNone or kMany
 
         std::uint32_t node() const { return tag & kNodeMask; }
         std::uint32_t end() const { return tag >> 31; }  // 0 start, 1 end
         bool isShort() const { return (tag >> 30 & 1) != 0; }
+        // Its segment is placed (kept here too, since a walk reads the
+        // entries it is at, where the flags by segment lie anywhere).
+        bool taken() const { return (tag >> 29 & 1) != 0; }
     };
     static_assert(sizeof(Entry) == 32, "two entries to a cache line");
 
@@ -99,6 +104,9 @@ public:
 
     std::uint32_t size() const { return points_; }
     const Entry &at(std::uint32_t i) const { return entries_[i]; }
+    void take(std::uint32_t i) { entries_[i].tag |= 1u << 29; }
+    // Asks for entry i's memory ahead of its use.
+    void askFor(std::uint32_t i) const { prefetch(entries_ + i); }
     Node &node(std::uint32_t k) { return nodes_[k]; }
     const Node &node(std::uint32_t k) const { return nodes_[k]; }
     std::uint32_t nodeEnd(std::uint32_t k) const { return nodes_[k + 1].first; }
@@ -112,8 +120,8 @@ public:
     void nodesAt(double x, double y, Visit visit) const
     {
         if (!std::isfinite(x) || !std::isfinite(y)) return;
-        const double qx = x / cell_;
-        const double qy = y / cell_;
+        const double qx = x * perCell_;
+        const double qy = y * perCell_;
         // Beyond every indexed point by more than a cell: nothing to find.
         if (!(std::fabs(qx) < kIndexLimit + 2 && std::fabs(qy) < kIndexLimit + 2)) return;
         const std::int64_t x0 = floorToInt(qx - reach_), x1 = floorToInt(qx + reach_);
@@ -140,12 +148,11 @@ public:
 
 private:
     static constexpr double kIndexLimit = 1099511627776.0;  // 2^40 cells
-    static constexpr std::uint32_t kNodeMask = (1u << 30) - 1;
+    static constexpr std::uint32_t kNodeMask = (1u << 29) - 1;
     static constexpr std::uint32_t kBisectAbove = 16;
 
     static double typicalLength(const SegXY *segs, std::uint32_t n);
     bool fileEnds(const SegXY *segs, std::uint32_t n);
-    void sortBuckets();
     void groupNodes();
     void noteMates();
 
@@ -172,6 +179,7 @@ private:
 
     double tol_ = 0;
     double cell_ = 0;
+    double perCell_ = 0;  // 1 / cell_: the rounding of q stays far inside the margin
     double reach_ = 0;  // the tolerance in cells, plus a margin for rounding
     std::size_t buckets_ = 0;
     std::size_t mask_ = 0;
