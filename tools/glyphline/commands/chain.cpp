@@ -16,6 +16,8 @@ struct ChainOptions {
     IoOptions io;
     std::string crs;
     double scale = 1;
+    std::string junctions = "through";
+    bool dropZeroLength = false;
     bool verbose = false;
 };
 
@@ -44,7 +46,11 @@ void chain(const ChainOptions &o)
         progress.tick();
     }
     if (segs.size() > 2147483646u) throw InputError(source->name() + ": too many segments to chain");
-    const std::vector<glyphline::Chain> chains = glyphline::allChains(segs, o.scale);
+    glyphline::ChainOptions options;
+    options.junctions = o.junctions == "stop" ? glyphline::Junctions::stop : glyphline::Junctions::through;
+    options.dropZeroLength = o.dropZeroLength;
+    const glyphline::ChainSet found = glyphline::allChains(segs, o.scale, options);
+    const std::vector<glyphline::Chain> &chains = found.chains;
 
     // Each line or ring is a feature of its own. A chain joins segments of
     // many input features, so no input attributes go with it.
@@ -79,7 +85,7 @@ void chain(const ChainOptions &o)
     sink.commit();
     if (o.verbose)
         std::cerr << "chain: " << segs.size() << " segments, " << chains.size() - rings << " lines, " << rings
-                  << " rings\n";
+                  << " rings, " << found.dropped.size() << " zero-length segments dropped\n";
     if (!o.io.svg.empty()) {
         SvgPicture picture("chain: lines and rings (scale " + formatNumber(o.scale, 6) + ")");
         for (const SegXY &s : given)
@@ -102,6 +108,14 @@ void addChain(CLI::App &app, std::vector<Command> &commands)
                                          "units, or metres for longitude and latitude); finite and above 0")
         ->check(finitePositive())
         ->capture_default_str();
+    cmd->add_option("--junctions", o->junctions,
+                    "where other than two segment ends meet: 'through' goes on with the lowest-numbered segment "
+                    "there (as SortPolys does), 'stop' ends the lines there (a T gives three lines, a ring "
+                    "touching a line is a ring of its own)")
+        ->check(CLI::IsMember({"through", "stop"}))
+        ->capture_default_str();
+    cmd->add_flag("--drop-zero-length", o->dropZeroLength,
+                  "leave out segments whose two ends coincide (-v counts them)");
     addCrsOption(cmd, o->crs);
     cmd->add_flag("-v,--verbose", o->verbose, "write the number of segments, lines and rings to standard error");
     cmd->footer("Input: LINESTRING or MULTILINESTRING features, all read before chaining (memory grows with the "
