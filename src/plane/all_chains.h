@@ -60,10 +60,17 @@ struct ChainOptions {
     Junctions junctions = Junctions::through;
     // Leave out segments whose two ends coincide (shorter than the tolerance
     // in x and in y: zero length at the tolerance). They are listed in
-    // ChainSet::dropped, never left out unsaid. Going through junctions such
-    // a segment is taken where a line reaches it; stopping at them, its two
-    // ends make a junction of the point where it lies, cutting a line there
-    // into three, so contour data wants them dropped.
+    // ChainSet::dropped, never left out unsaid.
+    //
+    //   A-------P.Q-------B     P-Q shorter than the tolerance
+    //
+    //   kept, through:   one line A-P-Q-B (the short segment is taken where
+    //                    the line reaches it)
+    //   kept, stop:      P and Q are one point where four ends meet: three
+    //                    lines, A-P, P-Q and Q-B
+    //   dropped:         one line A-P, Q-B in either mode; P-Q in `dropped`
+    //
+    // Contour data stopped at junctions wants them dropped.
     bool dropZeroLength = false;
 };
 
