@@ -83,7 +83,7 @@ const char *kFooter =
     "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
     "Output: one MULTIPOINT feature per input feature (the points of all its lines), with the input's attributes "
     "and the field points (how many). Each line gives its first vertex, a point every spacing, and its last vertex, "
-    "however long the line.\n"
+    "however long the line (one that would get more than 100000000 points stops the run with exit status 2).\n"
     "Units: the spacing is in the data's units, or in metres when the data is in longitude and latitude (the "
     "lines are then projected as --crs says and the points brought back).\n"
     "A feature without geometry is written as it came, its field null. One with a point that is not finite "
