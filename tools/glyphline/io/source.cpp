@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <cpl_conv.h>
@@ -19,6 +21,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "atomic_output.h"
 #include "errors.h"
 #include "gdal_errors.h"
 
@@ -30,10 +33,35 @@ bool FeatureSource::next(InFeature &f)
 {
     if (fetch(f)) {
         ++read_;
+        for (const auto &part : f.shape.parts)
+            for (const PtXY &p : part) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+                if (!haveBounds_) {
+                    bounds_.MinX = bounds_.MaxX = p.x;
+                    bounds_.MinY = bounds_.MaxY = p.y;
+                    haveBounds_ = true;
+                }
+                bounds_.Merge(p.x, p.y);
+            }
         return true;
     }
     if (read_ == 0) throw InputError(name_ + ", layer " + layerName_ + ": no features");
     return false;
+}
+
+bool FeatureSource::boundsSoFar(OGREnvelope &env) const
+{
+    if (haveBounds_) env = bounds_;
+    return haveBounds_;
+}
+
+void FeatureSource::assignCrs(const std::string &definition, const std::string &option)
+{
+    auto srs = std::make_unique<OGRSpatialReference>();
+    if (srs->SetFromUserInput(definition.c_str()) != OGRERR_NONE)
+        throw UsageError(option + " " + definition + ": not a CRS that GDAL knows");
+    srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    assigned_ = std::move(srs);
 }
 
 namespace {
@@ -111,7 +139,7 @@ public:
     }
     ~WktSource() override { defn_->Release(); }
     OGRFeatureDefn &schema() override { return *defn_; }
-    const OGRSpatialReference *crs() const override { return nullptr; }
+    const OGRSpatialReference *nativeCrs() const override { return nullptr; }
     OGRwkbGeometryType geometryType() const override { return wkbUnknown; }
     long long countHint() override { return -1; }
 
@@ -174,6 +202,7 @@ public:
         if (fd < 0) throw InputError(std::string("cannot spool standard input to a temporary file: ") + std::strerror(errno));
         ::close(fd);
         path_ = buf.data();
+        onSignal_ = std::make_unique<RemovedOnSignal>(path_);
         std::ofstream out(path_, std::ios::binary);
         out << first;
         // (Not out << in.rdbuf(), which fails when nothing is left to copy.)
@@ -187,6 +216,7 @@ public:
 
 private:
     std::string path_;
+    std::unique_ptr<RemovedOnSignal> onSignal_;
 };
 
 // Options a CSV with named columns needs so that its geometry is found: x/y
@@ -233,13 +263,18 @@ public:
         // file none of them opens: try again with every driver.
         if (!o.driver.empty() && !GDALGetDriverByName(o.driver.c_str())) registerAllDrivers();
         for (;;) {
-            CPLErrorReset();
+            resetGdalErrors();
             ds_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
                                         drivers.empty() ? nullptr : drivers.List(), openOptions.List(), nullptr));
             if (ds_ || !registerAllDrivers()) break;
         }
         if (!ds_) {
-            const std::string why = lastGdalError();
+            // The first error says where a damaged file went wrong (GeoJSON's
+            // parser: "At line 20, character 439: Unterminated object"), the
+            // last what OGR made of it.
+            std::string why = gdalErrorSinceReset().value_or("");
+            if (const std::string last = lastGdalError(); !last.empty() && last != why)
+                why += (why.empty() ? "" : "; ") + last;
             throw InputError(shown + ": not a vector data set OGR can read" +
                              (o.driver.empty() ? "" : " with the " + o.driver + " driver") +
                              (why.empty() ? "" : " (" + why + ")"));
@@ -256,9 +291,19 @@ public:
         }
         layerName_ = spool_ ? "stdin" : layer_->GetName();
         layer_->ResetReading();
+        readErrors_ = o.readErrors;
+        // An output may replace none of the files read (standard input was
+        // copied, so writing over where it came from loses nothing).
+        if (!spool_) {
+            std::vector<std::string> files{path};
+            char **list = ds_->GetFileList();
+            for (char **p = list; p && *p; ++p) files.emplace_back(*p);
+            CSLDestroy(list);
+            addInputFiles(shown, files);
+        }
     }
     OGRFeatureDefn &schema() override { return *layer_->GetLayerDefn(); }
-    const OGRSpatialReference *crs() const override { return layer_->GetSpatialRef(); }
+    const OGRSpatialReference *nativeCrs() const override { return layer_->GetSpatialRef(); }
     OGRwkbGeometryType geometryType() const override { return layer_->GetGeomType(); }
     long long countHint() override { return static_cast<long long>(layer_->GetFeatureCount(FALSE)); }
     bool extent(OGREnvelope &env) override
@@ -272,19 +317,40 @@ public:
 protected:
     bool fetch(InFeature &f) override
     {
-        CPLErrorReset();
-        f.ogr.reset(layer_->GetNextFeature());
-        if (!f.ogr) {
-            if (CPLGetLastErrorType() >= CE_Failure)
-                throw InputError(name_ + ", layer " + layerName_ + ": " + lastGdalError());
-            return false;
+        for (;;) {
+            // Every error counts, not only one that comes without a feature:
+            // a Shapefile whose .shp is cut short gives each feature past the
+            // cut with its attributes and no geometry, and an error.
+            resetGdalErrors();
+            f.ogr.reset(layer_->GetNextFeature());
+            const std::optional<std::string> error = gdalErrorSinceReset();
+            if (!f.ogr) {
+                if (!error) return false;
+                // OGR gave up on the layer; the feature it could not give has
+                // no id, so the one before it is named.
+                const std::string where = name_ + ", layer " + layerName_ + ", " +
+                                          (fetched_ ? "after feature " + std::to_string(lastFid_) : "first feature");
+                if (readErrors_ == ReadErrors::Fail) throw InputError(where + ": cannot be read: " + shown(*error));
+                std::fprintf(stderr, "glyphline: warning: %s: cannot be read: %s; the rest of the layer is left out\n",
+                             where.c_str(), shown(*error).c_str());
+                return false;
+            }
+            ++fetched_;
+            lastFid_ = f.ogr->GetFID();
+            f.where = name_ + ", layer " + layerName_ + ", feature " + std::to_string(lastFid_);
+            if (error) {
+                if (readErrors_ == ReadErrors::Fail) throw InputError(f.where + ": cannot be read: " + shown(*error));
+                std::fprintf(stderr, "glyphline: warning: %s: cannot be read: %s; feature skipped\n", f.where.c_str(),
+                             shown(*error).c_str());
+                continue;
+            }
+            f.shape = shapeFromOgr(f.ogr->GetGeometryRef(), f.where);
+            return true;
         }
-        f.where = name_ + ", layer " + layerName_ + ", feature " + std::to_string(f.ogr->GetFID());
-        f.shape = shapeFromOgr(f.ogr->GetGeometryRef(), f.where);
-        return true;
     }
 
 private:
+    static std::string shown(const std::string &error) { return error.empty() ? "OGR reports an error" : error; }
     std::string layerList()
     {
         std::string s;
@@ -294,6 +360,9 @@ private:
     std::unique_ptr<SpooledStdin> spool_;  // (outlives ds_: declared first)
     std::unique_ptr<GDALDataset> ds_;
     OGRLayer *layer_ = nullptr;
+    ReadErrors readErrors_ = ReadErrors::Fail;
+    long long fetched_ = 0;
+    GIntBig lastFid_ = OGRNullFID;
 };
 
 std::string stemOf(const std::string &path)
@@ -303,7 +372,9 @@ std::string stemOf(const std::string &path)
 
 }  // namespace
 
-std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
+namespace {
+
+std::unique_ptr<FeatureSource> openSource(const InputOptions &o)
 {
     const bool wktDriver = upper(o.driver) == "WKT";
     if (o.wkt) {
@@ -334,6 +405,7 @@ std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
         if (wktDriver || (o.driver.empty() && extension(o.input) == ".WKT" && S_ISREG(st.st_mode))) {
             auto file = std::make_unique<std::ifstream>(o.input);
             if (!*file) throw InputError("cannot read " + o.input + ": " + std::strerror(errno));
+            addInputFiles(o.input, {o.input});
             return std::make_unique<WktSource>(std::move(file), nullptr, o.input, stemOf(o.input));
         }
         return std::make_unique<OgrSource>(o.input, o.input, o);
@@ -344,6 +416,15 @@ std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
         return std::make_unique<WktSource>(std::make_unique<std::istringstream>(o.input), nullptr, "<argument>",
                                            "wkt");
     throw InputError("cannot read " + o.input + ": no such file, and not WKT text either (" + why + ")");
+}
+
+}  // namespace
+
+std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
+{
+    auto source = openSource(o);
+    if (!o.assignCrs.empty()) source->assignCrs(o.assignCrs, o.assignOption);
+    return source;
 }
 
 }  // namespace gltool
