@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "plane/rotate.h"
 #include "ptlist/contour.h"
 #include "ptlist/eqptlist.h"
+#include "ptlist/point_lists.h"
 #include "sphere/greatcircle.h"
 
 namespace py = pybind11;
@@ -341,19 +343,26 @@ Doubles chainOrder(py::handle segs, double scale)
 }
 
 // Every line and ring of a set of segments: a list of (points, closed,
-// segment indices, reversed flags), one per chain.
-py::list allChains(py::handle segs, double scale)
+// segment indices, reversed flags), one per chain, and the indices of the
+// segments dropped as zero-length.
+py::tuple allChains(py::handle segs, double scale, const std::string &junctions, bool dropZeroLength)
 {
     Doubles s = doubles(segs, "segments");
     const py::ssize_t n = records(s, "segments", 4, "segments");
     if (s.ndim() == 1) valueError("segments", "expected shape (n, 4), got (4,)");
-    std::vector<gl::Chain> chains;
+    gl::ChainOptions options;
+    if (junctions == "stop")
+        options.junctions = gl::Junctions::stop;
+    else if (junctions != "through")
+        valueError("junctions", "expected 'through' or 'stop', got '" + junctions + "'");
+    options.dropZeroLength = dropZeroLength;
+    gl::ChainSet found;
     {
         py::gil_scoped_release nogil;
-        chains = gl::allChains(std::span<const SegXY>(segments(s), static_cast<std::size_t>(n)), scale);
+        found = gl::allChains(std::span<const SegXY>(segments(s), static_cast<std::size_t>(n)), scale, options);
     }
     py::list out;
-    for (const gl::Chain &c : chains) {
+    for (const gl::Chain &c : found.chains) {
         const auto k = static_cast<py::ssize_t>(c.links.size());
         Doubles pts(std::vector<py::ssize_t>{static_cast<py::ssize_t>(c.points.size()), 2});
         std::copy(c.points.begin(), c.points.end(), reinterpret_cast<PtXY *>(pts.mutable_data()));
@@ -365,7 +374,9 @@ py::list allChains(py::handle segs, double scale)
         }
         out.append(py::make_tuple(std::move(pts), c.closed, std::move(index), std::move(reversed)));
     }
-    return out;
+    py::array_t<std::int64_t> dropped(static_cast<py::ssize_t>(found.dropped.size()));
+    std::copy(found.dropped.begin(), found.dropped.end(), dropped.mutable_data());
+    return py::make_tuple(std::move(out), std::move(dropped));
 }
 
 // ---- module state -----------------------------------------------------------------------
@@ -518,6 +529,40 @@ Doubles bendPoints(py::handle line, double spacing, double factor, std::int32_t 
     });
 }
 
+// The same two lists for a line of any length (the geo layer's space and
+// space_bends): the builders' points, carried on to the last vertex. A list
+// of more than 100,000,000 points raises ValueError.
+Doubles pointsAnyLength(py::handle lineArg, const char *kind, auto build)
+{
+    Doubles l = doubles(lineArg, "line");
+    if (l.ndim() != 2 || l.shape(1) != 2) valueError("line", "expected shape (n, 2), got " + shapeText(l));
+    if (l.shape(0) < 1) valueError("line", std::string(kind) + " needs a line of at least one vertex");
+    std::vector<PtXY> pts;
+    try {
+        py::gil_scoped_release nogil;
+        pts = build(points(l), static_cast<std::size_t>(l.shape(0)));
+    } catch (const std::length_error &e) {
+        valueError("spacing", e.what());
+    }
+    Doubles out(std::vector<py::ssize_t>{static_cast<py::ssize_t>(pts.size()), 2});
+    std::copy(pts.begin(), pts.end(), reinterpret_cast<PtXY *>(out.mutable_data()));
+    return out;
+}
+
+Doubles equalPointsAnyLength(py::handle line, double spacing)
+{
+    return pointsAnyLength(line, "equal_points_any_length", [&](const PtXY *p, std::size_t n) {
+        return gl::equalPoints(p, n, spacing);
+    });
+}
+
+Doubles bendPointsAnyLength(py::handle line, double spacing, double factor, std::int32_t side)
+{
+    return pointsAnyLength(line, "bend_points_any_length", [&](const PtXY *p, std::size_t n) {
+        return gl::bendPoints(p, n, spacing, factor, side);
+    });
+}
+
 // A line smoothed in pieces through the contour buffer, as a host does it:
 // the joined line ((0, 2) when fewer than two points remain) and the
 // statistics (max turn, min dir, max dir, run bend, pieces).
@@ -604,12 +649,16 @@ PYBIND11_MODULE(_glyphline, m)
     m.def("chain_order", &chainOrder, py::arg("segments"), py::arg("scale"));
     m.def("bezier", &bezier, py::arg("control_points"), py::arg("steps"), py::arg("state"), py::arg("out"),
           py::arg("count"), py::arg("min_dir"), py::arg("max_dir"));
-    m.def("all_chains", &allChains, py::arg("segments"), py::arg("scale"));
+    m.def("all_chains", &allChains, py::arg("segments"), py::arg("scale"), py::arg("junctions"),
+          py::arg("drop_zero_length"));
     m.def("smooth_pieces", &smoothPieces, py::arg("line"), py::arg("piece_vertices"), py::arg("carry"),
           py::arg("steps"), py::arg("state"));
     m.def("equal_points", &equalPoints, py::arg("line"), py::arg("spacing"));
     m.def("bend_points", &bendPoints, py::arg("line"), py::arg("spacing"), py::arg("factor"), py::arg("side"),
           py::arg("state"));
+    m.def("equal_points_any_length", &equalPointsAnyLength, py::arg("line"), py::arg("spacing"));
+    m.def("bend_points_any_length", &bendPointsAnyLength, py::arg("line"), py::arg("spacing"), py::arg("factor"),
+          py::arg("side"));
 
     py::class_<State>(m, "State")
         .def(py::init<>())

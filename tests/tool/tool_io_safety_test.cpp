@@ -273,7 +273,7 @@ TEST_F(Work, StandardOutputByNameIsWrittenInto)
     fs::create_symlink("/proc/self/fd/1", at("stdout-link"));
     Ran r = tool({"length", "LINESTRING (0 0, 3 4)", "-f", "WKT", "-o", "stdout-link"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "500000\n");
+    EXPECT_EQ(r.out, "5\n");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at("stdout-link"))));
     EXPECT_TRUE(privateDirs().empty());
 

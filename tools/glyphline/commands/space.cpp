@@ -2,14 +2,15 @@
 // distances that widen and narrow with the line's bends.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "geodetic.h"
 #include "io/numbers.h"
-#include "module_state.h"
 #include "pipeline.h"
-#include "ptlist/eqptlist.h"
+#include "ptlist/point_lists.h"
 #include "svg.h"
 #include "validate.h"
 
@@ -25,18 +26,17 @@ struct SpaceOptions {
     int side = 1;
 };
 
-// The point-list builders fill arrays of this many points at most.
-constexpr std::int32_t kMaxPoints = 20000;
-
-using Build = std::function<void(const Line &, double *, double *, std::int32_t *)>;
+// A line's points, in the plane, from the first vertex to the last, with
+// where each lies (segment and t) when `places` is given.
+using Build = std::function<std::vector<PtXY>(const Line &, std::vector<glyphline::PointPlace> *places)>;
 
 void pointsAlong(const SpaceOptions &o, const char *command, const std::string &title, const Build &build)
 {
     auto source = FeatureSource::open(o.io.in);
     const auto frame = planarFrame(*source, o.crs);
+    const Geodetic *ground = frame->geodetic();
     FeatureSink sink(o.io.out, *source, wkbMultiPoint, {{"points", OFTInteger}});
     SvgPicture picture(title);
-    std::vector<double> x(kMaxPoints), y(kMaxPoints);
     eachFeature(*source, sink, command, [&](const InFeature &f) -> std::optional<Result> {
         requireLines(f, command);
         Result r;
@@ -45,17 +45,26 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
         // Points that are a line's own end vertices: (index in pts, vertex).
         std::vector<std::pair<std::size_t, PtXY>> ends;
         for (const Line &line : f.shape.parts) {
-            std::int32_t n = 0;
-            Line plane = line;
-            frame->toPlane(plane);
-            build(plane, x.data(), y.data(), &n);
-            if (n > kMaxPoints)
-                std::fprintf(stderr, "glyphline: warning: %s: the %d-point cap ended the list\n", f.where.c_str(),
-                             kMaxPoints);
-            const std::int32_t kept = std::min(n, kMaxPoints);
+            // On the ground the walk runs along the line unrolled, and each
+            // point goes back to its place on the geodesic between the
+            // input's vertices (geodetic.h).
+            Geodetic::Unrolled unrolled;
+            if (ground) unrolled = ground->unroll(line);
+            Line plane = ground ? unrolled.plane : line;
+            if (!ground) frame->toPlane(plane);
+            std::vector<PtXY> along;
+            std::vector<glyphline::PointPlace> places;
+            try {
+                along = build(plane, ground ? &places : nullptr);
+            } catch (const std::length_error &) {
+                throw InputError(f.where + ": " + command + ": a line would get more than " +
+                                 std::to_string(glyphline::kDefaultMaxPoints) + " points; use a larger spacing");
+            }
+            if (ground)
+                for (std::size_t k = 0; k < along.size(); ++k)
+                    along[k] = ground->along(line, unrolled, places[k].segment, places[k].t);
             const std::size_t first = pts.size();
-            for (std::int32_t i = 0; i < kept; ++i)
-                pts.push_back(PtXY{x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]});
+            pts.insert(pts.end(), along.begin(), along.end());
             if (!line.empty() && pts.size() > first) {
                 ends.emplace_back(first, line.front());
                 const PtXY &last = pts.back();
@@ -64,7 +73,7 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
             }
             if (!o.io.svg.empty()) picture.polyline(line, "#999999", 1.5, false, "line (input)");
         }
-        frame->fromPlane(pts);
+        if (!ground) frame->fromPlane(pts);
         // A list starts at the line's first vertex and mostly ends at its
         // last: those are written as the input has them, since projecting
         // there and back could move them by a rounding.
@@ -79,6 +88,7 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
         return r;
     });
     sink.commit();
+    warnIfDegrees(*source, *frame);
     if (!o.io.svg.empty()) picture.write(o.io.svg);
 }
 
@@ -86,9 +96,10 @@ const char *kFooter =
     "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
     "Output: one MULTIPOINT feature per input feature (the points of all its lines), with the input's attributes "
     "and the field points (how many). Each line gives its first vertex, a point every spacing, and its last vertex, "
-    "at most 20000 points.\n"
-    "Units: the spacing is in the data's units, or in metres when the data is in longitude and latitude (the "
-    "lines are then projected as --crs says and the points brought back).\n"
+    "however long the line.\n"
+    "Units: the spacing is in the data's units, or in metres on the ground when the data is in longitude and "
+    "latitude: measured along each segment's geodesic on the data's ellipsoid, anywhere on Earth (or in the "
+    "projected CRS --crs names).\n"
     "A feature without geometry is written as it came, its field null. One with a point that is not finite "
     "(coordinates near the largest double) is written without geometry, with a warning naming its layer and "
     "feature id.";
@@ -110,10 +121,9 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
     commands.push_back({space, [sp] {
                             pointsAlong(*sp, "space", "space: a point every " + formatNumber(sp->spacing, 6) +
                                                           " along the line",
-                                        [&](const Line &line, double *x, double *y, std::int32_t *n) {
-                                            glyphline::BuildEqPtListc(line.data(),
-                                                                      static_cast<std::int32_t>(line.size()), x, y,
-                                                                      sp->spacing, n);
+                                        [&](const Line &line, std::vector<glyphline::PointPlace> *places) {
+                                            return glyphline::equalPoints(line.data(), line.size(), sp->spacing,
+                                                                          places);
                                         });
                         }});
 
@@ -126,8 +136,8 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
                                                     "for longitude and latitude); finite and above 0")
         ->required()
         ->check(finitePositive());
-    vspace->add_option("--factor", vs->factor, "divides the adjustment; 0.1 to 10, otherwise 1")
-        ->check(finite("--factor"))
+    vspace->add_option("--factor", vs->factor, "divides the adjustment; 0.1 to 10")
+        ->check(finiteWithin(0.1, 10))
         ->capture_default_str();
     vspace->add_option("--side", vs->side, "which turning sense widens the gaps: 0 or 1")
         ->check(CLI::Range(0, 1))
@@ -135,15 +145,13 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
     addCrsOption(vspace, vs->crs);
     vspace->footer(kFooter);
     commands.push_back({vspace, [vs] {
-                            auto state = std::make_unique<glyphline::ModuleState>();
                             pointsAlong(*vs, "vspace",
                                         "vspace: spacing " + formatNumber(vs->spacing, 6) +
                                             " adjusted by the bends (factor " + formatNumber(vs->factor, 4) +
                                             ", side " + std::to_string(vs->side) + ")",
-                                        [&](const Line &line, double *x, double *y, std::int32_t *n) {
-                                            glyphline::BuildEqPtListv(*state, line.data(),
-                                                                      static_cast<std::int32_t>(line.size()), x, y,
-                                                                      vs->spacing, n, vs->factor, vs->side);
+                                        [&](const Line &line, std::vector<glyphline::PointPlace> *places) {
+                                            return glyphline::bendPoints(line.data(), line.size(), vs->spacing,
+                                                                         vs->factor, vs->side, places);
                                         });
                         }});
 }
