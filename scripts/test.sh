@@ -18,10 +18,13 @@ times=()
 for preset in native sanitize fuzz win32 i386 win64; do
     echo "=== $preset ==="
     start=$SECONDS
-    cmake --workflow --preset "$preset" --fresh
+    rc=0
+    cmake --workflow --preset "$preset" --fresh || rc=$?
     took=$((SECONDS - start))
     times+=("$(printf '%-9s %3d min %02d s' "$preset" $((took / 60)) $((took % 60)))")
-    echo "=== $preset: ${times[-1]#"$preset"}"
+    echo "=== $preset: ${times[-1]#"$preset"}$([ $rc -eq 0 ] || echo ", FAILED")"
+    [ $rc -eq 0 ] || break
 done
 echo "=== times (load average at the end: $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%s\n' "${times[@]}"
+exit $rc
