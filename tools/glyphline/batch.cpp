@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "io/numbers.h"
-#include "sphere/greatcircle.h"
+#include <glyphline/great_circle.hpp>
 
 namespace gltool {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "plane/intersect.h"
+#include <glyphline/plane.hpp>
 
 namespace gltool {
 namespace {

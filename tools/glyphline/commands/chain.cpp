@@ -4,7 +4,7 @@
 
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "plane/all_chains.h"
+#include <glyphline/chains.hpp>
 #include "svg.h"
 #include "validate.h"
 

@@ -5,7 +5,7 @@
 
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "plane/rotate.h"
+#include <glyphline/plane.hpp>
 
 namespace gltool {
 

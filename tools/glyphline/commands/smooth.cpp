@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "curve/pieces.h"
+#include <glyphline/smooth.hpp>
 #include "io/numbers.h"
-#include "module_state.h"
+#include <glyphline/module_state.hpp>
 #include "pipeline.h"
 #include "svg.h"
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "io/numbers.h"
-#include "module_state.h"
+#include <glyphline/module_state.hpp>
 #include "pipeline.h"
-#include "ptlist/eqptlist.h"
+#include <glyphline/point_lists.hpp>
 #include "svg.h"
 #include "validate.h"
 

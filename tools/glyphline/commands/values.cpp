@@ -7,8 +7,7 @@
 
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "plane/angle.h"
-#include "plane/rotate.h"
+#include <glyphline/plane.hpp>
 
 namespace gltool {
 
