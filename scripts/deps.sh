@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     libboost-dev nlohmann-json3-dev libcli11-dev    # the command-line tool and its tests
     libgdal-dev gdal-bin                            # the tool's input and output (GDAL/OGR); ogr2ogr for bench/
-    libgeos++-dev libgeographiclib-dev              # benchmark peers (GEOS also checks the chaining tests)
+    libgeos++-dev libgeographiclib-dev              # benchmark peers; GeographicLib also for the tool on longitude and latitude
     g++-mingw-w64-i686 binutils-mingw-w64-i686      # win32: the DLL
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64  # win64: DLL and Windows host
     wine64                                          # runs the 64-bit Windows host

@@ -9,16 +9,18 @@
 //   glyphline/plane.hpp          getang, getang1, RotateNode, GetSegLen, LineInters
 //   glyphline/chains.hpp         allChains, SortPolys
 //   glyphline/smooth.hpp         doBezier, smoothInPieces
-//   glyphline/point_lists.hpp    InitContc, AddContc, BuildEqPtListc, BuildEqPtListv
+//   glyphline/point_lists.hpp    InitContc, AddContc, BuildEqPtListc, BuildEqPtListv,
+//                                equalPoints, bendPoints (any length)
 //   glyphline/great_circle.hpp   sphGetbrg, sphGetpt, courseDegrees, destinationDegrees
 //   glyphline/version.hpp        the library's version
 //
 // Errors: as in the C interface, a refused call or an input without a result
 // is reported through a result value or status (each function says which),
 // never by an exception. The functions that return containers (allChains,
-// smoothInPieces) throw what standard containers throw: std::bad_alloc when
-// memory runs out, std::length_error beyond their size limits. Nothing else
-// throws.
+// smoothInPieces, equalPoints, bendPoints) throw what standard containers
+// throw: std::bad_alloc when memory runs out, std::length_error beyond their
+// size limits (for the point lists, the bound the caller passes). Nothing
+// else throws.
 //
 // Linking: CMake `find_package(glyphline)` and target glyphline::glyphline,
 // or `pkg-config --cflags --libs glyphline`; C++20.

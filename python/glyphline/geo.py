@@ -175,24 +175,28 @@ def bezier_curve(geometry, steps: int = 40):
 
 def space(geometry, spacing: float):
     """Points every ``spacing`` along each line (first and last vertex
-    included), as a MultiPoint per geometry."""
+    included), as a MultiPoint per geometry. The points are those of
+    :func:`glyphline.equal_points`, carried on past its 20000-point limit to
+    the last vertex however long the line; a line that would need more than
+    100,000,000 points raises ValueError."""
     spacing = glyphline._real(spacing, "spacing")
 
     def per_line(xy):
-        return glyphline.equal_points(xy, spacing) if len(xy) else None
+        return glyphline._core.equal_points_any_length(xy, spacing) if len(xy) else None
 
     return _apply(geometry, "geometry", per_line, MultiPoint, _multi_point_of_parts)
 
 
 def space_bends(geometry, spacing: float, factor: float = 1.0, side: int = 0):
     """Points along each line with gaps that follow its bends (see
-    :func:`glyphline.bend_points`), as a MultiPoint per geometry."""
+    :func:`glyphline.bend_points`), as a MultiPoint per geometry; like
+    :func:`space`, on to the last vertex however long the line."""
     spacing = glyphline._real(spacing, "spacing")
     factor = glyphline._real(factor, "factor")
     side = glyphline._int32(side, "side")
 
     def per_line(xy):
-        return glyphline.bend_points(xy, spacing, factor, side) if len(xy) else None
+        return glyphline._core.bend_points_any_length(xy, spacing, factor, side) if len(xy) else None
 
     return _apply(geometry, "geometry", per_line, MultiPoint, _multi_point_of_parts)
 

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -514,6 +515,40 @@ Doubles bendPoints(py::handle line, double spacing, double factor, std::int32_t 
     });
 }
 
+// The same two lists for a line of any length (the geo layer's space and
+// space_bends): the builders' points, carried on to the last vertex. A list
+// of more than 100,000,000 points raises ValueError.
+Doubles pointsAnyLength(py::handle lineArg, const char *kind, auto build)
+{
+    Doubles l = doubles(lineArg, "line");
+    if (l.ndim() != 2 || l.shape(1) != 2) valueError("line", "expected shape (n, 2), got " + shapeText(l));
+    if (l.shape(0) < 1) valueError("line", std::string(kind) + " needs a line of at least one vertex");
+    std::vector<PtXY> pts;
+    try {
+        py::gil_scoped_release nogil;
+        pts = build(points(l), static_cast<std::size_t>(l.shape(0)));
+    } catch (const std::length_error &e) {
+        valueError("spacing", e.what());
+    }
+    Doubles out(std::vector<py::ssize_t>{static_cast<py::ssize_t>(pts.size()), 2});
+    std::copy(pts.begin(), pts.end(), reinterpret_cast<PtXY *>(out.mutable_data()));
+    return out;
+}
+
+Doubles equalPointsAnyLength(py::handle line, double spacing)
+{
+    return pointsAnyLength(line, "equal_points_any_length", [&](const PtXY *p, std::size_t n) {
+        return gl::equalPoints(p, n, spacing);
+    });
+}
+
+Doubles bendPointsAnyLength(py::handle line, double spacing, double factor, std::int32_t side)
+{
+    return pointsAnyLength(line, "bend_points_any_length", [&](const PtXY *p, std::size_t n) {
+        return gl::bendPoints(p, n, spacing, factor, side);
+    });
+}
+
 // A line smoothed in pieces through the contour buffer, as a host does it:
 // the joined line ((0, 2) when fewer than two points remain) and the
 // statistics (max turn, min dir, max dir, run bend, pieces).
@@ -607,6 +642,9 @@ PYBIND11_MODULE(_glyphline, m)
     m.def("equal_points", &equalPoints, py::arg("line"), py::arg("spacing"));
     m.def("bend_points", &bendPoints, py::arg("line"), py::arg("spacing"), py::arg("factor"), py::arg("side"),
           py::arg("state"));
+    m.def("equal_points_any_length", &equalPointsAnyLength, py::arg("line"), py::arg("spacing"));
+    m.def("bend_points_any_length", &bendPointsAnyLength, py::arg("line"), py::arg("spacing"), py::arg("factor"),
+          py::arg("side"));
 
     py::class_<State>(m, "State")
         .def(py::init<>())

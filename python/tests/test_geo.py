@@ -53,6 +53,24 @@ def test_space_agrees_with_shapely_interpolate(contours):
         np.testing.assert_allclose(got, want, rtol=0, atol=1e-9)
 
 
+def test_space_goes_on_to_the_last_vertex_of_a_long_line():
+    # 30,000.5 units at spacing 1: half as many points again as equal_points
+    # stores; the list is the same up to there, then runs on to the end.
+    line = LineString([(0, 0), (15000, 0), (15000, 15000.5)])
+    got = np.array([(p.x, p.y) for p in gg.space(line, 1.0).geoms])
+    assert len(got) == 30002
+    assert tuple(got[-1]) == (15000.0, 15000.5)
+    capped = glyphline.equal_points(np.asarray(line.coords), 1.0)
+    assert len(capped) == glyphline.MAX_LIST_POINTS
+    assert_same_bits(got[: len(capped)], capped)
+    steps = np.hypot(*np.diff(got, axis=0).T)
+    np.testing.assert_allclose(steps[:-1], 1.0, rtol=0, atol=1e-9)
+    assert 0 < steps[-1] <= 1.0
+    bent = np.array([(p.x, p.y) for p in gg.space_bends(line, 1.0, 1.0, 1).geoms])
+    assert len(bent) > glyphline.MAX_LIST_POINTS
+    assert tuple(bent[-1]) == (15000.0, 15000.5)
+
+
 def test_space_bends_and_length(contours):
     out = gg.space_bends(contours.geometry, 30.0, 1.0, 1)
     line = contours.geometry.iloc[3]

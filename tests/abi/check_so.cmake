@@ -8,7 +8,7 @@ set(expected AddContc BuildEqPtListc BuildEqPtListv GetSegLen InitContc LineInte
     # C++: one name per function (overloads of a name share an entry)
     glyphline::AddContc glyphline::BuildEqPtListc glyphline::BuildEqPtListv glyphline::GetSegLen
     glyphline::InitContc glyphline::LineInters glyphline::RotateNode glyphline::SortPolys
-    glyphline::allChains glyphline::courseDegrees glyphline::destinationDegrees glyphline::doBezier
+    glyphline::allChains glyphline::bendPoints glyphline::courseDegrees glyphline::destinationDegrees glyphline::doBezier glyphline::equalPoints
     glyphline::getang glyphline::getang1 glyphline::smoothInPieces glyphline::sphGetbrg
     glyphline::sphGetpt glyphline::validPieceOptions)
 execute_process(COMMAND ${NM} -D -C --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)

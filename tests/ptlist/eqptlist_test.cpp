@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "curve/bezier.h"
@@ -17,6 +19,7 @@
 #include "module_state.h"
 #include "ptlist/eqptlist.h"
 #include "ptlist/eqptlist_reference.h"
+#include "ptlist/point_lists.h"
 
 namespace {
 
@@ -499,6 +502,202 @@ TEST(PointListsStepByStep, AgreeToTheBitOnSeededLines)
             ASSERT_TRUE(a.x[s] == kUnwritten && a.y[s] == kUnwritten) << "slot " << s << " past the count, case " << c;
         dirty = std::min<std::size_t>(std::max(used, usedv) + 1, a.x.size());
     }
+}
+
+// ---- the lists without the cap -----------------------------------------------------
+
+using glyphline::PointPlace;
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every place names the segment the point lies on and the walk's own t: the
+// point is E - (E - S) * t to the bit, the first vertex is {0, 1} and an
+// added last vertex {nLine - 2, 0}.
+void expectPlacesGiveThePoints(const Line &line, const std::vector<PtXY> &pts, const std::vector<PointPlace> &places)
+{
+    ASSERT_EQ(places.size(), pts.size());
+    if (pts.empty()) return;
+    EXPECT_EQ(places.front().segment, 0u);
+    EXPECT_EQ(places.front().t, 1.0);
+    EXPECT_TRUE(sameBits(pts.front().x, line.front().x) && sameBits(pts.front().y, line.front().y));
+    for (std::size_t k = 1; k < pts.size(); ++k) {
+        const PointPlace &p = places[k];
+        ASSERT_LT(p.segment + 1, line.size()) << "point " << k;
+        const PtXY s = line[p.segment], e = line[p.segment + 1];
+        // The last vertex is stored as it is.
+        if (k + 1 == pts.size() && p.t == 0.0 && p.segment + 2 == line.size() && sameBits(pts[k].x, e.x) &&
+            sameBits(pts[k].y, e.y))
+            continue;
+        ASSERT_TRUE(sameBits(pts[k].x, e.x - (e.x - s.x) * p.t) && sameBits(pts[k].y, e.y - (e.y - s.y) * p.t))
+            << "point " << k << " on segment " << p.segment << " t " << p.t;
+    }
+    for (std::size_t k = 2; k < places.size(); ++k)
+        ASSERT_GE(places[k].segment, places[k - 1].segment) << "points go along the line, point " << k;
+}
+
+// Seeded lines (as in the step-by-step test, hostile values now and then):
+// wherever the export completes within its cap, equalPoints and bendPoints
+// give its points and count to the bit, and their places give the points.
+TEST(UncappedLists, AgreeWithTheExportsToTheBitWithinTheCap)
+{
+    std::mt19937_64 rng(20261218);
+    auto unit = [&] { return std::uniform_real_distribution<double>(0, 1)(rng); };
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double hostile[] = {nan, inf, -inf, 1e300, -1e300, std::numeric_limits<double>::denorm_min(), -0.0};
+    auto st = std::make_unique<ModuleState>();
+    Output a;
+    int compared = 0, withinCapV = 0;
+    for (int c = 0; c < 3000; ++c) {
+        Line line(1 + pick(pick(6) == 0 ? 60 : 12));
+        const bool grid = pick(2) == 0;
+        PtXY at{grid ? static_cast<double>(pick(9)) : unit() * 2000 - 1000, grid ? 0.0 : unit() * 2000 - 1000};
+        for (PtXY &v : line) {
+            if (pick(8) != 0) {
+                const double steps[][2] = {{3, 4}, {-3, 4}, {4, -3}, {0, 5}, {5, 0}, {-5, 0}, {0, -2}, {6, 8}};
+                const auto &s = steps[pick(8)];
+                at = grid ? PtXY{at.x + s[0], at.y + s[1]} : PtXY{at.x + unit() * 60 - 30, at.y + unit() * 60 - 30};
+            }
+            v = at;
+        }
+        if (pick(40) == 0) (pick(2) ? line[pick(line.size())].x : line[pick(line.size())].y) = hostile[pick(7)];
+        double spacing = grid ? std::vector<double>{1, 2, 2.5, 5, 0.5, 10}[pick(6)] : 0.05 + unit() * 40;
+        if (pick(200) == 0) spacing = std::vector<double>{nan, inf, 1e-3}[pick(3)];
+        if (pick(300) == 0) {  // around the cap
+            line = Line{{0, 0}, {19997 + static_cast<double>(pick(5)), 0}};
+            spacing = 1;
+        }
+        const double factor = std::vector<double>{1.0, 0.5, 2.0, 0.1, 10.0, 0.05, 20.0, nan}[pick(8)];
+        const int side = std::vector<int>{1, 0, 7, -1}[pick(4)];
+        const auto nLine = static_cast<std::int32_t>(line.size());
+        SCOPED_TRACE("case " + std::to_string(c));
+
+        a.n = -99;
+        glyphline::BuildEqPtListc(line.data(), nLine, a.x.data(), a.y.data(), spacing, &a.n);
+        if (a.n > 20000) continue;  // the cap ended the export: nothing to compare with
+        std::vector<PointPlace> places;
+        const std::vector<PtXY> eq = glyphline::equalPoints(line.data(), line.size(), spacing, &places);
+        ASSERT_EQ(eq.size(), static_cast<std::size_t>(a.n));
+        for (std::size_t k = 0; k < eq.size(); ++k)
+            ASSERT_TRUE(sameBits(eq[k].x, a.x[k]) && sameBits(eq[k].y, a.y[k])) << "equalPoints, point " << k;
+        expectPlacesGiveThePoints(line, eq, places);
+        ++compared;
+
+        a.n = -99;
+        glyphline::BuildEqPtListv(*st, line.data(), nLine, a.x.data(), a.y.data(), spacing, &a.n, factor, side);
+        if (a.n > 20000) continue;
+        const std::vector<PtXY> bent = glyphline::bendPoints(line.data(), line.size(), spacing, factor, side, &places);
+        ASSERT_EQ(bent.size(), static_cast<std::size_t>(a.n));
+        for (std::size_t k = 0; k < bent.size(); ++k)
+            ASSERT_TRUE(sameBits(bent[k].x, a.x[k]) && sameBits(bent[k].y, a.y[k])) << "bendPoints, point " << k;
+        expectPlacesGiveThePoints(line, bent, places);
+        ++withinCapV;
+    }
+    EXPECT_GT(compared, 2900);
+    EXPECT_GT(withinCapV, 2900);
+}
+
+TEST(UncappedLists, DegenerateLines)
+{
+    std::vector<PointPlace> places{{7, 7}};
+    EXPECT_TRUE(glyphline::equalPoints(nullptr, 0, 1, &places).empty());
+    EXPECT_TRUE(places.empty());
+    EXPECT_TRUE(glyphline::bendPoints(nullptr, 0, 1, 1, 1, &places).empty());
+
+    const PtXY one{4, 5};
+    for (const auto &pts : {glyphline::equalPoints(&one, 1, 1, &places), glyphline::bendPoints(&one, 1, 1, 1, 1, &places)}) {
+        ASSERT_EQ(pts.size(), 1u);
+        EXPECT_EQ(pts[0].x, 4.0);
+        EXPECT_EQ(places.size(), 1u);
+        EXPECT_EQ(places[0].segment, 0u);
+        EXPECT_EQ(places[0].t, 1.0);
+    }
+    // A closed line shorter than the spacing: its last vertex is its first.
+    const Line ring{{0, 0}, {1, 0}, {0, 1}, {0, 0}};
+    EXPECT_EQ(glyphline::equalPoints(ring.data(), ring.size(), 10).size(), 1u);
+}
+
+// 1000 km of bendy line at 10 m: 100,001 points, five times the export's
+// cap. The list starts as the export's, goes on to the last vertex, and every
+// point lies 10 m along the line from the one before (the last gap at most).
+TEST(UncappedLists, LongLineKeepsItsLastVertexAndItsSpacing)
+{
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> turn(-0.8, 0.8), len(100, 2000);
+    Line line{{500000, 6000000}};
+    double heading = 0, total = 0;
+    while (total < 1e6) {
+        heading += turn(rng);
+        const double l = std::min(len(rng), 1e6 - total + 0.5);
+        line.push_back(PtXY{line.back().x + l * std::cos(heading), line.back().y + l * std::sin(heading)});
+        total += l;
+    }
+    std::vector<double> along{0};  // length up to each vertex, as the walk adds it
+    for (std::size_t i = 1; i < line.size(); ++i)
+        along.push_back(along.back() + std::sqrt((line[i].x - line[i - 1].x) * (line[i].x - line[i - 1].x) +
+                                                 (line[i].y - line[i - 1].y) * (line[i].y - line[i - 1].y)));
+    const double spacing = 10;
+    std::vector<PointPlace> places;
+    const std::vector<PtXY> pts = glyphline::equalPoints(line.data(), line.size(), spacing, &places);
+    ASSERT_EQ(pts.size(), static_cast<std::size_t>(std::floor(along.back() / spacing)) + 2);
+    EXPECT_GT(pts.size(), 100000u);
+    EXPECT_TRUE(sameBits(pts.back().x, line.back().x) && sameBits(pts.back().y, line.back().y));
+    expectPlacesGiveThePoints(line, pts, places);
+
+    auto distanceAlong = [&](std::size_t k) {
+        const PointPlace &p = places[k];
+        return along[p.segment + 1] - p.t * (along[p.segment + 1] - along[p.segment]);
+    };
+    for (std::size_t k = 1; k + 1 < pts.size(); ++k)
+        ASSERT_NEAR(distanceAlong(k) - distanceAlong(k - 1), spacing, 1e-6) << "point " << k;
+    const double lastGap = along.back() - distanceAlong(pts.size() - 2);
+    EXPECT_GT(lastGap, 0);
+    EXPECT_LE(lastGap, spacing);
+
+    // The export stops at its cap with these very points.
+    Output capped;
+    glyphline::BuildEqPtListc(line.data(), static_cast<std::int32_t>(line.size()), capped.x.data(),
+                              capped.y.data(), spacing, &capped.n);
+    ASSERT_EQ(capped.n, 20001);
+    for (std::size_t k = 0; k < 20000; ++k) ASSERT_TRUE(sameBits(pts[k].x, capped.x[k])) << k;
+
+    // The bend-adjusted list too reaches the last vertex, its gaps within
+    // 30% of the spacing.
+    const std::vector<PtXY> bent = glyphline::bendPoints(line.data(), line.size(), spacing, 0.5, 1, &places);
+    EXPECT_GT(bent.size(), 100000u * 10 / 13);
+    EXPECT_TRUE(sameBits(bent.back().x, line.back().x) && sameBits(bent.back().y, line.back().y));
+    expectPlacesGiveThePoints(line, bent, places);
+    int adjusted = 0;
+    for (std::size_t k = 1; k + 1 < bent.size(); ++k) {
+        const double gap = distanceAlong(k) - distanceAlong(k - 1);
+        ASSERT_GE(gap, 0.7 * spacing - 1e-6) << k;
+        ASSERT_LE(gap, 1.3 * spacing + 1e-6) << k;
+        adjusted += std::fabs(gap - spacing) > 1e-3;
+    }
+    EXPECT_GT(adjusted, 1000);
+}
+
+// A list longer than maxPoints is refused, never cut: exactly maxPoints
+// points pass, one fewer throws; spacings that ask for endless points throw.
+TEST(UncappedLists, MoreThanMaxPointsThrows)
+{
+    const Line line{{0, 0}, {3, 4}, {100, 4}};  // 102 long: 103 points at spacing 1
+    const std::size_t n = glyphline::equalPoints(line.data(), line.size(), 1).size();
+    ASSERT_EQ(n, 103u);
+    EXPECT_EQ(glyphline::equalPoints(line.data(), line.size(), 1, nullptr, n).size(), n);
+    EXPECT_THROW(glyphline::equalPoints(line.data(), line.size(), 1, nullptr, n - 1), std::length_error);
+    EXPECT_THROW(glyphline::equalPoints(line.data(), line.size(), 1e-9, nullptr, 1'000'000), std::length_error);
+    for (double spacing : {0.0, -1.0, -std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(glyphline::equalPoints(line.data(), line.size(), spacing, nullptr, 5000), std::length_error);
+        EXPECT_THROW(glyphline::bendPoints(line.data(), line.size(), spacing, 1, 1, nullptr, 5000), std::length_error);
+    }
+    const Line inf{{0, 0}, {std::numeric_limits<double>::infinity(), 0}};
+    EXPECT_THROW(glyphline::equalPoints(inf.data(), inf.size(), 1, nullptr, 5000), std::length_error);
+
+    const std::size_t nb = glyphline::bendPoints(line.data(), line.size(), 1, 1, 1).size();
+    EXPECT_EQ(glyphline::bendPoints(line.data(), line.size(), 1, 1, 1, nullptr, std::max(n, nb)).size(), nb);
+    EXPECT_THROW(glyphline::bendPoints(line.data(), line.size(), 1, 1, 1, nullptr, nb - 1), std::length_error);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 namespace {
 
 using gltool::LocalProjection;
-using gltool::LonLatExtent;
 
 OGRSpatialReference wgs84()
 {
@@ -32,35 +31,9 @@ std::vector<PtXY> coast()
     return l;
 }
 
-// Distances in the local projection are ground distances: each segment of
-// the coastline, projected, has the length GeographicLib's geodesic gives it
-// on the WGS84 ellipsoid, to within 3e-4 of its length (the scale error of a
-// transverse Mercator projection 30 km from its central meridian is 1e-5;
-// the bound leaves room for the latitude spread).
-TEST(LocalProjection, ProjectedDistancesAreGroundDistances)
-{
-    const auto line = coast();
-    LocalProjection proj(wgs84(), LonLatExtent{10, 59, 11, 60});
-    auto xy = line;
-    proj.forward(xy);
-    const auto &geod = GeographicLib::Geodesic::WGS84();
-    double worst = 0;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        double s12 = 0;
-        geod.Inverse(line[i - 1].y, line[i - 1].x, line[i].y, line[i].x, s12);
-        const double d = std::hypot(xy[i].x - xy[i - 1].x, xy[i].y - xy[i - 1].y);
-        worst = std::max(worst, std::fabs(d - s12) / s12);
-    }
-    EXPECT_LT(worst, 3e-4);
-    // The middle of the extent is the projection's origin.
-    const PtXY centre = proj.forward(PtXY{10.5, 59.5});
-    EXPECT_NEAR(centre.x, 0, 1e-6);
-    EXPECT_NEAR(centre.y, 0, 1e-6);
-}
-
 TEST(LocalProjection, BackUndoesForward)
 {
-    LocalProjection proj(wgs84(), LonLatExtent{10, 59, 11, 60});
+    LocalProjection proj(wgs84(), "EPSG:32632");
     auto line = coast();
     auto there = line;
     proj.forward(there);
@@ -75,7 +48,7 @@ TEST(LocalProjection, BackUndoesForward)
 // at x = 500000 m, and the equator at y = 0.
 TEST(LocalProjection, NamedCrsIsUsed)
 {
-    LocalProjection proj(wgs84(), LonLatExtent{14, 0, 16, 1}, "EPSG:32633");
+    LocalProjection proj(wgs84(), "EPSG:32633");
     const PtXY p = proj.forward(PtXY{15, 0});
     EXPECT_NEAR(p.x, 500000, 1e-6);
     EXPECT_NEAR(p.y, 0, 1e-6);
@@ -95,7 +68,7 @@ TEST(LocalProjection, UnusableCrsIsRefusedWithItsName)
     };
     for (const Case &c : cases) {
         try {
-            LocalProjection proj(wgs84(), LonLatExtent{10, 59, 11, 60}, c.named);
+            LocalProjection proj(wgs84(), c.named);
             ADD_FAILURE() << c.named << " was accepted";
         } catch (const gltool::ProjectionError &e) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
@@ -104,37 +77,38 @@ TEST(LocalProjection, UnusableCrsIsRefusedWithItsName)
     }
     OGRSpatialReference utm;
     utm.importFromEPSG(32633);
-    EXPECT_THROW(LocalProjection(utm, LonLatExtent{10, 59, 11, 60}), gltool::ProjectionError);
-    EXPECT_THROW(LocalProjection(wgs84(), LonLatExtent{NAN, 59, 11, 60}), gltool::ProjectionError);
+    EXPECT_THROW(LocalProjection(utm, "EPSG:32633"), gltool::ProjectionError);
 }
 
-// Planar data stays as it is; only longitude and latitude are projected.
-TEST(PlanarFrame, ProjectsOnlyGeographicData)
+// Planar data stays as it is; longitude and latitude go to the ground, or
+// to the projected CRS the user names.
+TEST(PlanarFrame, OnlyGeographicDataLeavesItsCoordinates)
 {
     OGRSpatialReference utm;
     utm.importFromEPSG(32633);
     const OGRSpatialReference geo = wgs84();
-    const LonLatExtent extent{10, 59, 11, 60};
-    const gltool::PlanarFrame none(nullptr, extent), planar(&utm, extent), degrees(&geo, extent);
-    EXPECT_FALSE(none.projected());
-    EXPECT_FALSE(planar.projected());
-    EXPECT_TRUE(degrees.projected());
+    const gltool::PlanarFrame none(nullptr), planar(&utm), degrees(&geo), named(&geo, "EPSG:32632");
+    EXPECT_FALSE(none.projected() || none.geodetic());
+    EXPECT_FALSE(planar.projected() || planar.geodetic());
+    EXPECT_TRUE(degrees.geodetic() && !degrees.projected());
+    EXPECT_TRUE(named.projected() && !named.geodetic());
     EXPECT_EQ(none.units(), "coordinate units");
-    EXPECT_NE(degrees.units().find("metres in +proj=tmerc"), std::string::npos);
+    EXPECT_EQ(degrees.units(), "metres on the ground");
+    EXPECT_NE(named.units().find("metres in +proj=utm"), std::string::npos);
 
     std::vector<PtXY> line{{10, 59}, {11, 60}};
     auto same = line;
     planar.toPlane(same);
     EXPECT_EQ(same[1].x, 11);
     auto projected = line;
-    degrees.toPlane(projected);
+    named.toPlane(projected);
     // 59 N to 60 N along the line is some 125 km.
     EXPECT_GT(std::hypot(projected[1].x - projected[0].x, projected[1].y - projected[0].y), 120000);
-    degrees.fromPlane(projected);
+    named.fromPlane(projected);
     EXPECT_NEAR(projected[1].x, 11, 1e-9);
 
-    EXPECT_THROW(gltool::PlanarFrame(nullptr, extent, "EPSG:32633"), gltool::ProjectionError);
-    EXPECT_THROW(gltool::PlanarFrame(&utm, extent, "EPSG:32633"), gltool::ProjectionError);
+    EXPECT_THROW(gltool::PlanarFrame(nullptr, "EPSG:32633"), gltool::ProjectionError);
+    EXPECT_THROW(gltool::PlanarFrame(&utm, "EPSG:32633"), gltool::ProjectionError);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,24 @@ std::vector<std::string> fileLines(const std::string &path)
 }
 
 // glyphline smooth over the example contours with its defaults: one curve
-// per contour, in order, each within 8.5 m of its contour and closed where
-// the contour is (measured with GEOS: 8.14 m).
-TEST(ToolSmooth, ExampleContoursFollowTheirLines)
+// per contour, in order, each closed where the contour is, and every point
+// within the distance of its contour that `smooth --help` states in grid
+// steps (the contours are traced from a 20 m grid). The figure stated is the
+// one measured here (with GEOS: 8.14 m, 0.407 grid steps), rounded up to two
+// digits, so that the help neither promises more nor says less.
+TEST(ToolSmooth, ExampleContoursStayWithinWhatTheHelpStates)
 {
+    const std::string help = tooltest::run("smooth --help");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(help, m, std::regex(R"(within\s+([0-9.]+)\s+of\s+a\s+grid\s+step)"))) << help;
+    const double stated = std::stod(m[1].str());
+    const double gridStep = 20;
+
     const auto input = readWkt(fileLines(GLYPHLINE_SOURCE_DIR "/examples/contours.wkt"));
     const auto output = readWkt(tooltest::lines(tooltest::run("smooth " GLYPHLINE_SOURCE_DIR "/examples/contours.wkt")));
     ASSERT_EQ(input.size(), 26u);
     ASSERT_EQ(output.size(), input.size());
+    double worstOfAll = 0;
     for (std::size_t i = 0; i < input.size(); ++i) {
         SCOPED_TRACE(i + 1);
         auto in = input[i]->getCoordinates(), out = output[i]->getCoordinates();
@@ -58,11 +69,13 @@ TEST(ToolSmooth, ExampleContoursFollowTheirLines)
                 geos::geom::GeometryFactory::getDefaultInstance()->createPoint(out->getAt(k)));
             worst = std::max(worst, p->distance(input[i].get()));
         }
-        EXPECT_LE(worst, 8.5);
+        EXPECT_LE(worst / gridStep, stated);
+        worstOfAll = std::max(worstOfAll, worst);
         EXPECT_TRUE(out->front().equals2D(in->front()));
         EXPECT_TRUE(out->back().equals2D(in->back()));
         EXPECT_GT(out->size(), in->size());
     }
+    EXPECT_GT(worstOfAll / gridStep, stated - 0.01) << "the help understates how close the curves stay";
 }
 
 // A lon/lat coastline near 60 N: points every 1000 m along it, computed in a

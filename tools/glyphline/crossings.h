@@ -42,4 +42,23 @@ void findCrossings(const std::vector<std::vector<PtXY>> &first, const std::vecto
 std::vector<Crossing> findCrossings(const std::vector<std::vector<PtXY>> &first,
                                     const std::vector<std::vector<PtXY>> &second, std::int32_t mode);
 
+class Geodetic;
+
+// The same for lines in longitude and latitude, on the ground: each pair of
+// segments is compared in a transverse Mercator whose central meridian lies
+// midway between them (so the 0.0001 tolerances are metres, anywhere on
+// Earth and across the antimeridian), and its crossing point comes back in
+// longitude and latitude. Candidates come from an R-tree of the segments'
+// boxes in Earth-centred coordinates, widened by how far a geodesic bulges
+// from its chord.
+void findCrossingsOnGround(const Geodetic &ground, const std::vector<std::vector<PtXY>> &first,
+                           const std::vector<std::vector<PtXY>> &second, std::int32_t mode,
+                           const std::function<void(const Crossing &)> &report);
+
+// Two segments in longitude and latitude through LineInters in a transverse
+// Mercator midway between them; the point (if written) comes back in
+// longitude and latitude.
+std::int32_t lineIntersOnGround(const Geodetic &ground, const PtXY &p1, const PtXY &p2, const PtXY &p3,
+                                const PtXY &p4, std::int32_t mode, double *x, double *y);
+
 }  // namespace gltool

@@ -4,10 +4,11 @@
 
 #include <cmath>
 
+#include "geodetic.h"
+
 namespace gltool {
 
-LocalProjection::LocalProjection(const OGRSpatialReference &geographic, const LonLatExtent &extent,
-                                 const std::string &named)
+LocalProjection::LocalProjection(const OGRSpatialReference &geographic, const std::string &named)
     : geographic_(std::make_unique<OGRSpatialReference>(geographic)),
       projected_(std::make_unique<OGRSpatialReference>())
 {
@@ -16,30 +17,17 @@ LocalProjection::LocalProjection(const OGRSpatialReference &geographic, const Lo
     // axis order (EPSG:4326 says latitude first).
     geographic_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
 
-    if (named.empty()) {
-        if (!std::isfinite(extent.minLon) || !std::isfinite(extent.maxLon) || !std::isfinite(extent.minLat) ||
-            !std::isfinite(extent.maxLat))
-            throw ProjectionError("the data's extent is not finite");
-        const double lon0 = (extent.minLon + extent.maxLon) / 2;
-        const double lat0 = (extent.minLat + extent.maxLat) / 2;
-        if (projected_->CopyGeogCSFrom(geographic_.get()) != OGRERR_NONE ||
-            projected_->SetTM(lat0, lon0, 1.0, 0.0, 0.0) != OGRERR_NONE)
-            throw ProjectionError("cannot set up a transverse Mercator projection on the data's datum");
-    } else {
-        if (projected_->SetFromUserInput(named.c_str()) != OGRERR_NONE)
-            throw ProjectionError("--crs " + named + ": not a CRS that GDAL knows");
-        if (!projected_->IsProjected()) throw ProjectionError("--crs " + named + ": not a projected CRS");
-        const double metres = projected_->GetLinearUnits();
-        if (std::fabs(metres - 1.0) > 1e-12)
-            throw ProjectionError("--crs " + named + ": its unit is not the metre");
-    }
+    if (projected_->SetFromUserInput(named.c_str()) != OGRERR_NONE)
+        throw ProjectionError("--crs " + named + ": not a CRS that GDAL knows");
+    if (!projected_->IsProjected()) throw ProjectionError("--crs " + named + ": not a projected CRS");
+    const double metres = projected_->GetLinearUnits();
+    if (std::fabs(metres - 1.0) > 1e-12) throw ProjectionError("--crs " + named + ": its unit is not the metre");
     projected_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
 
     forward_.reset(OGRCreateCoordinateTransformation(geographic_.get(), projected_.get()));
     back_.reset(OGRCreateCoordinateTransformation(projected_.get(), geographic_.get()));
     if (!forward_ || !back_)
-        throw ProjectionError("no transformation between the data's CRS and " +
-                              (named.empty() ? std::string("its local projection") : named));
+        throw ProjectionError("no transformation between the data's CRS and " + named);
 }
 
 LocalProjection::~LocalProjection() = default;
@@ -91,10 +79,12 @@ std::string LocalProjection::describe() const
     return s;
 }
 
-PlanarFrame::PlanarFrame(const OGRSpatialReference *crs, const LonLatExtent &extent, const std::string &named)
+PlanarFrame::PlanarFrame(const OGRSpatialReference *crs, const std::string &named)
 {
-    if (crs && crs->IsGeographic()) {
-        projection_ = std::make_unique<LocalProjection>(*crs, extent, named);
+    if (crs && crs->IsGeographic() && named.empty()) {
+        geodetic_ = std::make_unique<Geodetic>(*crs);
+    } else if (crs && crs->IsGeographic()) {
+        projection_ = std::make_unique<LocalProjection>(*crs, named);
     } else if (!named.empty()) {
         throw ProjectionError("--crs " + named + ": the data's coordinates are not longitude and latitude (" +
                               std::string(crs ? "their CRS is projected" : "they have no CRS") +
@@ -121,6 +111,7 @@ PtXY PlanarFrame::fromPlane(PtXY p) const
 
 std::string PlanarFrame::units() const
 {
+    if (geodetic_) return "metres on the ground";
     return projection_ ? "metres in " + projection_->describe() : "coordinate units";
 }
 

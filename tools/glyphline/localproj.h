@@ -1,10 +1,10 @@
-// A local metric projection for data in longitude and latitude.
+// Where a planar command computes.
 //
 // The planar operations measure in coordinate units: their tolerances
 // (0.0001 in intersections, 1/(1000 * scale) in chaining) and the spacing of
 // point lists mean metres only when the coordinates are metres. Data in
-// degrees is therefore projected before those operations and the results are
-// transformed back.
+// degrees is taken to the ground (geodetic.h), or projected to the CRS the
+// user names with --crs and the results transformed back.
 #pragma once
 
 #include <memory>
@@ -24,25 +24,15 @@ struct ProjectionError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Longitude and latitude bounds of the data, degrees.
-struct LonLatExtent {
-    double minLon = 0, minLat = 0, maxLon = 0, maxLat = 0;
-};
-
 class LocalProjection {
 public:
     // `geographic`: the data's CRS, which must be geographic (longitude and
     // latitude on some datum); coordinates are taken in longitude, latitude
     // order whatever the CRS's axis order says.
     //
-    // `named` empty: a transverse Mercator projection on the same datum,
-    // centred on the middle of `extent` (central meridian and latitude of
-    // origin there, scale 1, no false origin). Its scale error grows with the
-    // square of the distance from the central meridian: 0.03% at 160 km,
-    // 0.3% at 500 km.
-    // `named` not empty: a projected CRS with metre units in any form GDAL
-    // accepts (EPSG:32633, a PROJ string, WKT).
-    LocalProjection(const OGRSpatialReference &geographic, const LonLatExtent &extent, const std::string &named = "");
+    // `named`: a projected CRS with metre units in any form GDAL accepts
+    // (EPSG:32633, a PROJ string, WKT), the user's --crs.
+    LocalProjection(const OGRSpatialReference &geographic, const std::string &named);
     ~LocalProjection();
     LocalProjection(const LocalProjection &) = delete;
     LocalProjection &operator=(const LocalProjection &) = delete;
@@ -65,29 +55,35 @@ private:
     std::unique_ptr<OGRCoordinateTransformation> forward_, back_;
 };
 
+class Geodetic;
+
 // Where a planar command computes: in the data's own coordinates when they
-// are planar (no CRS, or a projected one), in a local metric projection when
-// the CRS is geographic. The command projects each feature's lines with
-// toPlane, runs the library on them, and brings the results back with
-// fromPlane.
+// are planar (no CRS, or a projected one); on the ground (geodetic(), see
+// geodetic.h) when the CRS is geographic; in the projected CRS the user named
+// with --crs, if any. With a projection the command projects each feature's
+// lines with toPlane, runs the library on them, and brings the results back
+// with fromPlane; on the ground it works through geodetic() instead.
 class PlanarFrame {
 public:
-    // `crs` may be null (no CRS: planar). `extent` is the layer's extent in
-    // its own coordinates; `named` is the user's --crs, empty for the
-    // automatic choice. A user-named CRS on data without a geographic CRS is
-    // an error: there is nothing to project from.
-    PlanarFrame(const OGRSpatialReference *crs, const LonLatExtent &extent, const std::string &named = "");
+    // `crs` may be null (no CRS: planar). `named` is the user's --crs, empty
+    // for the ground. A user-named CRS on data without a geographic CRS is an
+    // error: there is nothing to project from.
+    PlanarFrame(const OGRSpatialReference *crs, const std::string &named = "");
     ~PlanarFrame();
 
     bool projected() const { return projection_ != nullptr; }
+    // The data's ellipsoid when the data is in longitude and latitude and no
+    // --crs was named; null otherwise.
+    const Geodetic *geodetic() const { return geodetic_.get(); }
     void toPlane(std::vector<PtXY> &points) const;
     void fromPlane(std::vector<PtXY> &points) const;
     PtXY fromPlane(PtXY p) const;
-    // "coordinate units" or "metres in +proj=tmerc ...", for --help-like notes.
+    // "coordinate units", "metres on the ground" or "metres in +proj=utm ...".
     std::string units() const;
 
 private:
     std::unique_ptr<LocalProjection> projection_;
+    std::unique_ptr<Geodetic> geodetic_;
 };
 
 }  // namespace gltool

@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     // ogr2ogr spells its long options with one dash; take them so too.
     std::vector<std::string> args(argv, argv + argc);
     for (auto &a : args)
-        for (const char *name : {"-if", "-oo", "-nln", "-lco", "-dsco"})
+        for (const char *name : {"-if", "-oo", "-nln", "-lco", "-dsco", "-a_srs", "-s_srs"})
             if (a == name) a = "-" + a;
     std::vector<char *> argp;
     for (auto &a : args) argp.push_back(a.data());

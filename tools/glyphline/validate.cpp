@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "io/numbers.h"
+
 namespace gltool {
 
 std::optional<double> finiteNumber(const std::string &text)
@@ -27,6 +29,18 @@ CLI::Validator finitePositive()
             return {};
         },
         "NUMBER > 0", "finitePositive");
+}
+
+CLI::Validator finiteWithin(double lo, double hi)
+{
+    const std::string range = formatNumber(lo) + " and " + formatNumber(hi);
+    return CLI::Validator(
+        [lo, hi, range](std::string &text) -> std::string {
+            const auto v = finiteNumber(text);
+            if (!v || *v < lo || *v > hi) return "must be a number within " + range + ", got " + text;
+            return {};
+        },
+        "NUMBER in " + range, "finiteWithin");
 }
 
 CLI::Validator latitude(const std::string &what)

@@ -22,7 +22,10 @@ CLI::Validator finitePositive();
 // the message when one option takes several (e.g. "lat2").
 CLI::Validator latitude(const std::string &what = "latitude");
 
-// Any finite number: longitudes, distances, courses, factors.
+// A finite number within lo and hi, both included: factors.
+CLI::Validator finiteWithin(double lo, double hi);
+
+// Any finite number: longitudes, distances, courses, vector components.
 CLI::Validator finite(const std::string &what = "value");
 
 }  // namespace gltool

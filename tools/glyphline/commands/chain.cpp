@@ -2,6 +2,9 @@
 #include <iostream>
 #include <memory>
 
+#include <algorithm>
+
+#include "geodetic.h"
 #include "io/numbers.h"
 #include "pipeline.h"
 #include <glyphline/chains.hpp>
@@ -25,6 +28,7 @@ void chain(const ChainOptions &o)
     // them all at once.
     auto source = FeatureSource::open(o.io.in);
     const auto frame = planarFrame(*source, o.crs);
+    const Geodetic *ground = frame->geodetic();
     std::vector<SegXY> segs;
     std::vector<SegXY> given;  // the same segments in the input's coordinates, as read
     Progress progress(source->countHint());
@@ -35,7 +39,7 @@ void chain(const ChainOptions &o)
         requireLines(f, "chain");
         for (const Line &original : f.shape.parts) {
             Line line = original;
-            frame->toPlane(line);
+            if (!ground) frame->toPlane(line);
             for (std::size_t i = 1; i < line.size(); ++i) {
                 segs.push_back(SegXY{line[i - 1].x, line[i - 1].y, line[i].x, line[i].y});
                 given.push_back(SegXY{original[i - 1].x, original[i - 1].y, original[i].x, original[i].y});
@@ -44,11 +48,24 @@ void chain(const ChainOptions &o)
         progress.tick();
     }
     if (segs.size() > 2147483646u) throw InputError(source->name() + ": too many segments to chain");
-    const std::vector<glyphline::Chain> chains = glyphline::allChains(segs, o.scale);
+    double scale = o.scale;
+    if (ground) {
+        // On the ground, ends within the tolerance of each other in metres
+        // east and north are made one point first; the chaining then needs
+        // only to join equal ends, in degrees. Ends left apart differ by at
+        // least the tolerance in metres, so by more than tolerance / 111,695
+        // in latitude or longitude: a tolerance of tolerance / 200,000 degrees
+        // joins none of them, at any latitude and across the antimeridian.
+        ground->snapEnds(segs, 1 / (1000 * o.scale));
+        scale = std::min(o.scale * 200000, 1e300);
+    }
+    const std::vector<glyphline::Chain> chains = glyphline::allChains(segs, scale);
 
     // Each line or ring is a feature of its own. A chain joins segments of
     // many input features, so no input attributes go with it.
-    FeatureSink sink(o.io.out, *source, wkbLineString,
+    // On the ground a chain may come out cut at the antimeridian: every
+    // feature is then a MULTILINESTRING.
+    FeatureSink sink(o.io.out, *source, ground ? wkbMultiLineString : wkbLineString,
                      {{"segments", OFTInteger}, {"closed", OFTInteger, OFSTBoolean}}, false);
     std::size_t rings = 0;
     std::vector<Line> placed;  // for the picture: every segment as placed, in chain order
@@ -72,11 +89,16 @@ void chain(const ChainOptions &o)
         // coordinate gives a chain that is not finite.
         if (!line.allFinite())
             throw InputError(source->name() + ": chain met a coordinate that is not finite");
-        sink.write(nullptr, line, {static_cast<long long>(c.links.size()), c.closed ? 1LL : 0LL});
         if (!o.io.svg.empty())
             for (std::size_t i = 1; i < pts.size(); ++i) placed.push_back(Line{pts[i - 1], pts[i]});
+        if (ground) {
+            std::vector<Line> parts = cutAtAntimeridian(pts);
+            line = Shape{GeomKind::MultiLineString, std::move(parts)};
+        }
+        sink.write(nullptr, line, {static_cast<long long>(c.links.size()), c.closed ? 1LL : 0LL});
     }
     sink.commit();
+    warnIfDegrees(*source, *frame);
     if (o.verbose)
         std::cerr << "chain: " << segs.size() << " segments, " << chains.size() - rings << " lines, " << rings
                   << " rings\n";
@@ -109,7 +131,10 @@ void addChain(CLI::App &app, std::vector<Command> &commands)
                 "Output: one LINESTRING feature per line or ring the segments form, each segment in exactly one, "
                 "turned where needed, rings closed; with the fields segments (how many) and closed (true for a "
                 "ring), and the input's CRS. Every point is an end point of an input segment. An input coordinate "
-                "that is not finite stops the run (exit status 2).");
+                "that is not finite stops the run (exit status 2).\n"
+                "Longitude and latitude: ends closer than the tolerance in metres east and north on the ground "
+                "coincide, also across the antimeridian and near the poles; each chain is written as a "
+                "MULTILINESTRING, cut where it crosses the antimeridian (RFC 7946).");
     commands.push_back({cmd, [o] { chain(*o); }});
 }
 

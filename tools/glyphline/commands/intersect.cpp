@@ -5,6 +5,7 @@
 #include "pipeline.h"
 #include <glyphline/plane.hpp>
 #include "crossings.h"
+#include "geodetic.h"
 #include "svg.h"
 
 namespace gltool {
@@ -59,7 +60,7 @@ LayerLines readLines(FeatureSource &source, const PlanarFrame &frame, bool keepF
         for (std::size_t k = 0; k < f.shape.parts.size(); ++k) {
             Line l = f.shape.parts[k];
             if (keepForPicture) out.drawn.push_back(l);
-            frame.toPlane(l);
+            if (!frame.geodetic()) frame.toPlane(l);
             out.lines.push_back(std::move(l));
             out.owner.emplace_back(fid, static_cast<long long>(k));
         }
@@ -88,11 +89,12 @@ void intersectLayers(const IntersectOptions &o)
     SvgPicture pic("intersect: crossings of " + first->name() + " with " + second->name());
     Line points;
     long long count = 0;
-    findCrossings(la.lines, lb.lines, o.mode, [&](const Crossing &c) {
+    const Geodetic *ground = frame->geodetic();
+    auto each = [&](const Crossing &c) {
         Shape point;
         point.kind = GeomKind::Point;
         if (c.point) {
-            const PtXY p = frame->fromPlane(*c.point);
+            const PtXY p = ground ? *c.point : frame->fromPlane(*c.point);
             point.parts.push_back(Line{p});
             if (picture) points.push_back(p);
         }
@@ -104,8 +106,13 @@ void intersectLayers(const IntersectOptions &o)
                    {fa, pa, static_cast<long long>(c.segA), fb, pb, static_cast<long long>(c.segB),
                     static_cast<long long>(c.code), text});
         ++count;
-    });
+    };
+    if (ground)
+        findCrossingsOnGround(*ground, la.lines, lb.lines, o.mode, each);
+    else
+        findCrossings(la.lines, lb.lines, o.mode, each);
     sink.commit();
+    warnIfDegrees(*first, *frame);
     std::fprintf(stderr, "glyphline: %lld crossings\n", count);
     if (picture) {
         for (const Line &l : la.drawn) pic.polyline(l, "#1f6fd0", 1.5, false, first->name());
@@ -129,7 +136,7 @@ void intersect(const IntersectOptions &o)
         for (const Line &l : f.shape.parts) {
             drawn.push_back(l);
             segments.push_back(l);
-            frame->toPlane(segments.back());
+            if (!frame->geodetic()) frame->toPlane(segments.back());
         }
         where = f.where;
     }
@@ -138,14 +145,16 @@ void intersect(const IntersectOptions &o)
     const double sentinel = std::nan("");
     double x = sentinel, y = sentinel;
     const Line &a = segments[0], &b = segments[1];
-    const std::int32_t code = glyphline::LineInters(a[0].x, a[0].y, a[1].x, a[1].y, b[0].x, b[0].y, b[1].x, b[1].y,
-                                                    o.mode, &x, &y);
+    const Geodetic *ground = frame->geodetic();
+    const std::int32_t code =
+        ground ? lineIntersOnGround(*ground, a[0], a[1], b[0], b[1], o.mode, &x, &y)
+               : glyphline::LineInters(a[0].x, a[0].y, a[1].x, a[1].y, b[0].x, b[0].y, b[1].x, b[1].y, o.mode, &x, &y);
     const bool written = !std::isnan(x) || !std::isnan(y);
     std::string text = meaning(code, written);
     Shape point;
     point.kind = GeomKind::Point;
     if (written && std::isfinite(x) && std::isfinite(y)) {
-        point.parts.push_back(Line{frame->fromPlane(PtXY{x, y})});
+        point.parts.push_back(Line{ground ? PtXY{x, y} : frame->fromPlane(PtXY{x, y})});
     } else if (written) {
         // Nearly parallel lines meet far beyond any double.
         std::fprintf(stderr, "glyphline: warning: %s: the crossing point is not finite; written as POINT EMPTY\n",
@@ -156,6 +165,7 @@ void intersect(const IntersectOptions &o)
     if (sink.isText()) sink.text() << code << " " << text << "\n";
     sink.write(nullptr, point, {static_cast<long long>(code), text});
     sink.commit();
+    warnIfDegrees(*source, *frame);
     if (!o.io.svg.empty()) {
         SvgPicture picture("intersect: code " + std::to_string(code) + ", " + text);
         picture.polyline(drawn[0], "#1f6fd0", 2, true, "first segment");
@@ -196,8 +206,8 @@ void addIntersect(CLI::App &app, std::vector<Command> &commands)
                 "segments, with the fields a_fid, a_part, a_seg (feature id, line of a MULTILINESTRING and segment, "
                 "from 0, of the input) and b_fid, b_part, b_seg (of --with), code and meaning. As WKT text, each line "
                 "reads 'CODE a_fid a_seg b_fid b_seg POINT (x y)'. Both layers need the same CRS. Tolerances (0.0001) "
-                "are in the data's units, or in metres for longitude and latitude (computed in the projection --crs "
-                "names).");
+                "are in the data's units, or in metres for longitude and latitude: each pair of segments is then "
+                "compared in a transverse Mercator midway between them (or in the projected CRS --crs names).");
     commands.push_back({cmd, [o] { intersect(*o); }});
 }
 

@@ -18,6 +18,10 @@ void addIo(CLI::App *cmd, IoOptions &io, bool svg)
     cmd->add_option("-l,--layer", io.in.layer, "the input layer to read (needed when there are several)");
     cmd->add_option("--if", io.in.driver, "the OGR driver to open the input with (or WKT)");
     cmd->add_option("--oo", io.in.openOptions, "an input open option NAME=VALUE of the driver")->expected(1)->take_all();
+    cmd->add_option("--a_srs,--s_srs", io.in.assignCrs,
+                    "the CRS of the input's coordinates (EPSG:4326, WKT, a PROJ string), in place of the one it "
+                    "declares or for an input without one (a CSV or WKT of longitudes and latitudes); the output "
+                    "carries it");
     cmd->add_option("-o,--output", io.out.output,
                     "write to this file instead of standard output; its extension picks the format (.gpkg, .shp, "
                     ".fgb, .geojson, .csv, .wkt) unless -f is given. An existing file is replaced, and a file "
@@ -137,31 +141,40 @@ std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::strin
 {
     // Without a defined CRS the coordinates are used as they are.
     const OGRSpatialReference *srs = definedCrs(source);
-    LonLatExtent e;
     if (srs && srs->IsGeographic()) {
-        // A layer without any coordinates has no extent; the frame then
-        // never projects anything, and reading reports the empty layer.
-        OGREnvelope env;
-        if (source.extent(env)) e = LonLatExtent{env.MinX, env.MinY, env.MaxX, env.MaxY};
         // GeoJSON without a "crs" member is longitude and latitude by
         // definition, and OGR says so, yet many such files hold planar
         // coordinates (the example contours run from 0 to 1000). Those
-        // cannot be degrees: they are taken as they are.
-        if (e.minLon < -180 || e.maxLon > 180 || e.minLat < -90 || e.maxLat > 90) {
+        // cannot be degrees: they are taken as they are. A layer without any
+        // coordinates has no extent, and reading then reports the empty layer.
+        OGREnvelope env;
+        if (source.extent(env) && (env.MinX < -180 || env.MaxX > 180 || env.MinY < -90 || env.MaxY > 90)) {
             if (!crs.empty())
                 throw UsageError(source.name() + ": --crs " + crs + ": the coordinates lie outside the range of "
                                  "longitude and latitude, so they are not projected");
             std::fprintf(stderr, "glyphline: warning: %s: the CRS says longitude and latitude, but the coordinates "
                                  "lie outside -180..180 and -90..90; they are taken as planar\n",
                          source.name().c_str());
-            return std::make_unique<PlanarFrame>(nullptr, e);
+            return std::make_unique<PlanarFrame>(nullptr);
         }
     }
     try {
-        return std::make_unique<PlanarFrame>(srs, e, crs);
+        return std::make_unique<PlanarFrame>(srs, crs);
     } catch (const ProjectionError &err) {
         throw UsageError(source.name() + ": " + err.what());
     }
+}
+
+void warnIfDegrees(const FeatureSource &source, const PlanarFrame &frame)
+{
+    if (frame.geodetic() || frame.projected() || definedCrs(source)) return;
+    OGREnvelope env;
+    if (!source.boundsSoFar(env)) return;
+    if (env.MinX < -180 || env.MaxX > 180 || env.MinY < -90 || env.MaxY > 90) return;
+    std::fprintf(stderr, "glyphline: warning: %s has no CRS, so its coordinates were taken as planar units; they "
+                         "all lie within -180..180 and -90..90: if they are longitude and latitude, say so with "
+                         "-a_srs EPSG:4326 and distances are metres on the ground\n",
+                 source.name().c_str());
 }
 
 std::string showValues(const char *command, const std::vector<double> &args, int precision,

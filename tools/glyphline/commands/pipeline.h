@@ -79,10 +79,15 @@ const OGRSpatialReference *definedCrs(const FeatureSource &source);
 // longitude and latitude.
 void addCrsOption(CLI::App *cmd, std::string &crs);
 
-// Where a planar command computes for this source: a local metric
-// projection when its CRS is geographic (the one --crs names, or a
-// transverse Mercator centred on the data), its own coordinates otherwise.
+// Where a planar command computes for this source: on the ground (metres on
+// the data's ellipsoid, see geodetic.h) when its CRS is geographic, in the
+// projected CRS --crs names if any, its own coordinates otherwise.
 std::unique_ptr<PlanarFrame> planarFrame(FeatureSource &source, const std::string &crs);
+
+// After a planar command's run over a source without a CRS: one warning
+// when every coordinate read lay within -180..180 and -90..90, since such
+// numbers are often longitudes and latitudes taken as planar units.
+void warnIfDegrees(const FeatureSource &source, const PlanarFrame &frame);
 
 // Each command adds itself to the application.
 void addSmooth(CLI::App &app, std::vector<Command> &commands);

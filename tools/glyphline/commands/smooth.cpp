@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <glyphline/smooth.hpp>
+#include "geodetic.h"
 #include "io/numbers.h"
 #include <glyphline/module_state.hpp>
 #include "pipeline.h"
@@ -28,6 +29,52 @@ struct Bends {
     double maxTurn = 0, minDir = 1000, maxDir = -1000, runBend = 0;
 };
 
+void addStats(Bends &b, const glyphline::PieceStats &s)
+{
+    b.pieces += s.pieces;
+    b.maxTurn = std::max(b.maxTurn, s.maxTurn);
+    b.minDir = std::min(b.minDir, s.minDir);
+    b.maxDir = std::max(b.maxDir, s.maxDir);
+    b.runBend = std::max(b.runBend, s.runBend);
+}
+
+// A line in longitude and latitude smoothed window by window (geodetic.h),
+// each window in a transverse Mercator on the meridian of its first vertex;
+// the windows' curves meet at the vertices the windows share. Empty when
+// nothing smooths to two points.
+Line smoothOnGround(const Geodetic &ground, glyphline::ModuleState &state, const Line &input,
+                    const glyphline::PieceOptions &pieces, Bends &b)
+{
+    Line out;
+    bool smoothed = false;
+    for (const auto &[first, last] : ground.windows(input)) {
+        const Line window(input.begin() + static_cast<std::ptrdiff_t>(first),
+                          input.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        const double lon0 = window.front().x;
+        Line plane = window;
+        ground.toTm(lon0, plane);
+        Line curve;
+        // A single segment longer than a window is a straight piece: its
+        // curve is the segment.
+        const bool straight = window.size() == 2 && !(std::fabs(plane.back().x) <= Geodetic::kWindowHalfWidth);
+        if (!straight) {
+            auto s = glyphline::smoothInPieces(state, plane, pieces);
+            if (s.status == glyphline::PiecesStatus::Ok) {
+                curve = std::move(s.line);
+                ground.fromTm(lon0, curve);
+                addStats(b, s.stats);
+                smoothed = true;
+            }
+        }
+        if (curve.size() < 2) curve = window;
+        // Each window's curve starts and ends at its own end vertices.
+        curve.front() = window.front();
+        curve.back() = window.back();
+        out.insert(out.end(), curve.begin() + (out.empty() ? 0 : 1), curve.end());
+    }
+    return smoothed ? out : Line{};
+}
+
 void smooth(const SmoothOptions &o)
 {
     if (o.pieces.carry >= o.pieces.pieceVertices)
@@ -39,7 +86,10 @@ void smooth(const SmoothOptions &o)
 
     auto source = FeatureSource::open(o.io.in);
     const auto frame = planarFrame(*source, o.crs);
-    FeatureSink sink(o.io.out, *source, lineResultType(source->geometryType()),
+    const Geodetic *ground = frame->geodetic();
+    // On the ground a line may come out cut at the antimeridian: every
+    // feature is then a MULTILINESTRING.
+    FeatureSink sink(o.io.out, *source, ground ? wkbMultiLineString : lineResultType(source->geometryType()),
                      {{"points", OFTInteger}, {"pieces", OFTInteger}, {"kept", OFTInteger}, {"maxTurn", OFTReal},
                       {"minDir", OFTReal}, {"maxDir", OFTReal}, {"runBend", OFTReal}});
     SvgPicture picture("smooth: pieces of " + std::to_string(o.pieces.pieceVertices) + " vertices, " +
@@ -48,10 +98,23 @@ void smooth(const SmoothOptions &o)
     eachFeature(*source, sink, "smooth", [&](const InFeature &f) -> std::optional<Result> {
         requireLines(f, "smooth");
         Result r;
-        r.shape.kind = f.shape.kind;
+        r.shape.kind = ground ? GeomKind::MultiLineString : f.shape.kind;
         Bends b;
         for (std::size_t k = 0; k < f.shape.parts.size(); ++k) {
             const Line &input = f.shape.parts[k];
+            if (ground) {
+                Line out = smoothOnGround(*ground, *state, input, o.pieces, b);
+                if (out.empty()) {
+                    std::fprintf(stderr, "glyphline: warning: %s: line %zu smooths to fewer than two points; kept "
+                                         "as it came\n", f.where.c_str(), k + 1);
+                    out = input;
+                    ++b.kept;
+                }
+                b.points += static_cast<long long>(out.size());
+                if (!o.io.svg.empty()) picture.polyline(input, "#999999", 1, true, "line (input)");
+                for (Line &part : cutAtAntimeridian(out)) r.shape.parts.push_back(std::move(part));
+                continue;
+            }
             Line plane = input;
             frame->toPlane(plane);
             auto s = glyphline::smoothInPieces(*state, plane, o.pieces);
@@ -63,11 +126,7 @@ void smooth(const SmoothOptions &o)
                 // projecting there and back could move them by a rounding.
                 out.front() = input.front();
                 out.back() = input.back();
-                b.pieces += s.stats.pieces;
-                b.maxTurn = std::max(b.maxTurn, s.stats.maxTurn);
-                b.minDir = std::min(b.minDir, s.stats.minDir);
-                b.maxDir = std::max(b.maxDir, s.stats.maxDir);
-                b.runBend = std::max(b.runBend, s.stats.runBend);
+                addStats(b, s.stats);
             } else {
                 // Smoothed to a single point: a line of one point is no line
                 // to any reader, so the line stays as it came.
@@ -97,6 +156,7 @@ void smooth(const SmoothOptions &o)
         return r;
     });
     sink.commit();
+    warnIfDegrees(*source, *frame);
     if (!o.io.svg.empty()) picture.write(o.io.svg);
 }
 
@@ -126,11 +186,14 @@ void addSmooth(CLI::App &app, std::vector<Command> &commands)
         "Each line goes through the library's contour buffer a piece at a time: the piece's vertices are the "
         "control points of one Bezier curve (exact repeats dropped), the last --carry vertices of a piece start the "
         "next, and the curves are joined into one line that starts at the line's first vertex and ends at its "
-        "last; a closed line stays closed. Any length of line works. The defaults keep the example contours within "
-        "half a grid step of their lines (bench/notes.md).\n"
-        "Units: the data's own; data in longitude and latitude is smoothed in metres in a local projection (see "
-        "--crs) and brought back, so that the 0.0001 below which samples count as repeats is a tenth of a "
-        "millimetre, not of a degree.\n"
+        "last; a closed line stays closed. Any length of line works. With the defaults, every point of the smoothed "
+        "example contours (examples/contours.wkt, traced from a 20 m grid) lies within 0.41 of a grid step of its "
+        "contour (8.14 m; bench/notes.md); lines that bend more sharply between their vertices stray further.\n"
+        "Units: the data's own; data in longitude and latitude is smoothed in metres, window by window in a "
+        "transverse Mercator on the meridian of the window's first vertex (windows of vertices within 300 km of "
+        "it; or in the projected CRS --crs names) and brought back, so that the 0.0001 below which samples count "
+        "as repeats is a tenth of a millimetre, not of a degree. Such output is MULTILINESTRING, cut where a line "
+        "crosses the antimeridian.\n"
         "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
         "Output: one feature per input feature, in order, each line replaced by its curve, with the input's "
         "attributes and the fields points (vertices written), pieces (curves sampled), kept (lines that smooth to "

@@ -2,12 +2,12 @@
 // distances that widen and narrow with the line's bends.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "io/numbers.h"
-#include <glyphline/module_state.hpp>
 #include "pipeline.h"
 #include <glyphline/point_lists.hpp>
 #include "svg.h"
@@ -25,10 +25,8 @@ struct SpaceOptions {
     int side = 1;
 };
 
-// The point-list builders fill arrays of this many points at most.
-constexpr std::int32_t kMaxPoints = 20000;
-
-using Build = std::function<void(const Line &, double *, double *, std::int32_t *)>;
+// A line's points, in the plane, from the first vertex to the last.
+using Build = std::function<std::vector<PtXY>(const Line &)>;
 
 void pointsAlong(const SpaceOptions &o, const char *command, const std::string &title, const Build &build)
 {
@@ -36,7 +34,6 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
     const auto frame = planarFrame(*source, o.crs);
     FeatureSink sink(o.io.out, *source, wkbMultiPoint, {{"points", OFTInteger}});
     SvgPicture picture(title);
-    std::vector<double> x(kMaxPoints), y(kMaxPoints);
     eachFeature(*source, sink, command, [&](const InFeature &f) -> std::optional<Result> {
         requireLines(f, command);
         Result r;
@@ -45,17 +42,17 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
         // Points that are a line's own end vertices: (index in pts, vertex).
         std::vector<std::pair<std::size_t, PtXY>> ends;
         for (const Line &line : f.shape.parts) {
-            std::int32_t n = 0;
             Line plane = line;
             frame->toPlane(plane);
-            build(plane, x.data(), y.data(), &n);
-            if (n > kMaxPoints)
-                std::fprintf(stderr, "glyphline: warning: %s: the %d-point cap ended the list\n", f.where.c_str(),
-                             kMaxPoints);
-            const std::int32_t kept = std::min(n, kMaxPoints);
+            std::vector<PtXY> along;
+            try {
+                along = build(plane);
+            } catch (const std::length_error &) {
+                throw InputError(f.where + ": " + command + ": a line would get more than " +
+                                 std::to_string(glyphline::kDefaultMaxPoints) + " points; use a larger spacing");
+            }
             const std::size_t first = pts.size();
-            for (std::int32_t i = 0; i < kept; ++i)
-                pts.push_back(PtXY{x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]});
+            pts.insert(pts.end(), along.begin(), along.end());
             if (!line.empty() && pts.size() > first) {
                 ends.emplace_back(first, line.front());
                 const PtXY &last = pts.back();
@@ -86,7 +83,7 @@ const char *kFooter =
     "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
     "Output: one MULTIPOINT feature per input feature (the points of all its lines), with the input's attributes "
     "and the field points (how many). Each line gives its first vertex, a point every spacing, and its last vertex, "
-    "at most 20000 points.\n"
+    "however long the line.\n"
     "Units: the spacing is in the data's units, or in metres when the data is in longitude and latitude (the "
     "lines are then projected as --crs says and the points brought back).\n"
     "A feature without geometry is written as it came, its field null. One with a point that is not finite "
@@ -110,10 +107,8 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
     commands.push_back({space, [sp] {
                             pointsAlong(*sp, "space", "space: a point every " + formatNumber(sp->spacing, 6) +
                                                           " along the line",
-                                        [&](const Line &line, double *x, double *y, std::int32_t *n) {
-                                            glyphline::BuildEqPtListc(line.data(),
-                                                                      static_cast<std::int32_t>(line.size()), x, y,
-                                                                      sp->spacing, n);
+                                        [&](const Line &line) {
+                                            return glyphline::equalPoints(line.data(), line.size(), sp->spacing);
                                         });
                         }});
 
@@ -126,8 +121,8 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
                                                     "for longitude and latitude); finite and above 0")
         ->required()
         ->check(finitePositive());
-    vspace->add_option("--factor", vs->factor, "divides the adjustment; 0.1 to 10, otherwise 1")
-        ->check(finite("--factor"))
+    vspace->add_option("--factor", vs->factor, "divides the adjustment; 0.1 to 10")
+        ->check(finiteWithin(0.1, 10))
         ->capture_default_str();
     vspace->add_option("--side", vs->side, "which turning sense widens the gaps: 0 or 1")
         ->check(CLI::Range(0, 1))
@@ -135,15 +130,13 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
     addCrsOption(vspace, vs->crs);
     vspace->footer(kFooter);
     commands.push_back({vspace, [vs] {
-                            auto state = std::make_unique<glyphline::ModuleState>();
                             pointsAlong(*vs, "vspace",
                                         "vspace: spacing " + formatNumber(vs->spacing, 6) +
                                             " adjusted by the bends (factor " + formatNumber(vs->factor, 4) +
                                             ", side " + std::to_string(vs->side) + ")",
-                                        [&](const Line &line, double *x, double *y, std::int32_t *n) {
-                                            glyphline::BuildEqPtListv(*state, line.data(),
-                                                                      static_cast<std::int32_t>(line.size()), x, y,
-                                                                      vs->spacing, n, vs->factor, vs->side);
+                                        [&](const Line &line) {
+                                            return glyphline::bendPoints(line.data(), line.size(), vs->spacing,
+                                                                         vs->factor, vs->side);
                                         });
                         }});
 }

@@ -4,10 +4,13 @@
 #include <iostream>
 #include <memory>
 #include <numbers>
+#include <sstream>
+#include <string>
 
 #include "io/numbers.h"
 #include "pipeline.h"
 #include <glyphline/plane.hpp>
+#include "validate.h"
 
 namespace gltool {
 
@@ -23,11 +26,16 @@ CLI::App *valueCommand(CLI::App &app, const char *name, const char *description,
 {
     CLI::App *cmd = app.add_subcommand(name, description);
     cmd->group(group);
-    cmd->add_option(names, values.v, help)->expected(count)->required();
+    auto *numbers = cmd->add_option(names, values.v, help)->expected(count)->required();
+    // Each value is checked by its place, and named in the message.
+    std::istringstream words(names);
+    int place = 0;
+    for (std::string word; words >> word; ++place) numbers->check(finite(word).application_index(place));
     cmd->add_option("-p,--precision", values.precision,
                     "significant digits; 0 (the default) writes the shortest text that reads back to the same number")
         ->check(CLI::Range(0, 17));
-    cmd->footer(output + "\nA result that is not finite is not printed: the command fails with exit status 2.");
+    cmd->footer(output + "\nA value that is not a finite number fails with exit status 2, naming it; so does a "
+                         "result that is not finite (it is not printed).");
     return cmd;
 }
 

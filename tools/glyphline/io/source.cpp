@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +31,35 @@ bool FeatureSource::next(InFeature &f)
 {
     if (fetch(f)) {
         ++read_;
+        for (const auto &part : f.shape.parts)
+            for (const PtXY &p : part) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+                if (!haveBounds_) {
+                    bounds_.MinX = bounds_.MaxX = p.x;
+                    bounds_.MinY = bounds_.MaxY = p.y;
+                    haveBounds_ = true;
+                }
+                bounds_.Merge(p.x, p.y);
+            }
         return true;
     }
     if (read_ == 0) throw InputError(name_ + ", layer " + layerName_ + ": no features");
     return false;
+}
+
+bool FeatureSource::boundsSoFar(OGREnvelope &env) const
+{
+    if (haveBounds_) env = bounds_;
+    return haveBounds_;
+}
+
+void FeatureSource::assignCrs(const std::string &definition, const std::string &option)
+{
+    auto srs = std::make_unique<OGRSpatialReference>();
+    if (srs->SetFromUserInput(definition.c_str()) != OGRERR_NONE)
+        throw UsageError(option + " " + definition + ": not a CRS that GDAL knows");
+    srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    assigned_ = std::move(srs);
 }
 
 namespace {
@@ -111,7 +137,7 @@ public:
     }
     ~WktSource() override { defn_->Release(); }
     OGRFeatureDefn &schema() override { return *defn_; }
-    const OGRSpatialReference *crs() const override { return nullptr; }
+    const OGRSpatialReference *nativeCrs() const override { return nullptr; }
     OGRwkbGeometryType geometryType() const override { return wkbUnknown; }
     long long countHint() override { return -1; }
 
@@ -258,7 +284,7 @@ public:
         layer_->ResetReading();
     }
     OGRFeatureDefn &schema() override { return *layer_->GetLayerDefn(); }
-    const OGRSpatialReference *crs() const override { return layer_->GetSpatialRef(); }
+    const OGRSpatialReference *nativeCrs() const override { return layer_->GetSpatialRef(); }
     OGRwkbGeometryType geometryType() const override { return layer_->GetGeomType(); }
     long long countHint() override { return static_cast<long long>(layer_->GetFeatureCount(FALSE)); }
     bool extent(OGREnvelope &env) override
@@ -303,7 +329,9 @@ std::string stemOf(const std::string &path)
 
 }  // namespace
 
-std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
+namespace {
+
+std::unique_ptr<FeatureSource> openSource(const InputOptions &o)
 {
     const bool wktDriver = upper(o.driver) == "WKT";
     if (o.wkt) {
@@ -344,6 +372,15 @@ std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
         return std::make_unique<WktSource>(std::make_unique<std::istringstream>(o.input), nullptr, "<argument>",
                                            "wkt");
     throw InputError("cannot read " + o.input + ": no such file, and not WKT text either (" + why + ")");
+}
+
+}  // namespace
+
+std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
+{
+    auto source = openSource(o);
+    if (!o.assignCrs.empty()) source->assignCrs(o.assignCrs, o.assignOption);
+    return source;
 }
 
 }  // namespace gltool

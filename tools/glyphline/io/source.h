@@ -26,6 +26,11 @@ struct InputOptions {
     // options still apply). Otherwise a CSV's x/y or WKT columns are its
     // geometry and the other columns get the types their values have.
     bool csvAsTable = false;
+    // -a_srs / -s_srs: the CRS of the input's coordinates, in any form GDAL
+    // takes (EPSG:4326, WKT, PROJ), in place of the one the input declares or
+    // for an input that declares none. The output carries it.
+    std::string assignCrs;
+    std::string assignOption = "-a_srs";   // the option that named it, for messages
 };
 
 // One input feature: its OGR feature (attributes, and the geometry as read)
@@ -49,8 +54,12 @@ public:
 
     // The attribute fields every feature has.
     virtual OGRFeatureDefn &schema() = 0;
-    // The coordinate reference system, or null when the source has none.
-    virtual const OGRSpatialReference *crs() const = 0;
+    // The coordinate reference system, or null when the source has none:
+    // the one -a_srs assigned, else the one the input declares.
+    const OGRSpatialReference *crs() const { return assigned_ ? assigned_.get() : nativeCrs(); }
+    // Takes `definition` as the CRS of the coordinates; a UsageError naming
+    // `option` when GDAL does not know it.
+    void assignCrs(const std::string &definition, const std::string &option);
     // The layer's declared geometry type (wkbUnknown when it may vary).
     virtual OGRwkbGeometryType geometryType() const = 0;
     // How many features there are, when known without reading them all; -1
@@ -61,16 +70,24 @@ public:
     // cannot tell (WKT text has no CRS, so nothing asks it).
     virtual bool extent(OGREnvelope &) { return false; }
 
+    // The bounds of the coordinates of the features read so far (x then y);
+    // false before any coordinate was read.
+    bool boundsSoFar(OGREnvelope &env) const;
+
     const std::string &name() const { return name_; }            // the file, or <stdin>, <argument>
     const std::string &layerName() const { return layerName_; }  // as OGR names it, or the file's stem
 
 protected:
     virtual bool fetch(InFeature &f) = 0;
+    virtual const OGRSpatialReference *nativeCrs() const = 0;
     std::string name_;
     std::string layerName_;
 
 private:
     long long read_ = 0;
+    std::unique_ptr<OGRSpatialReference> assigned_;
+    OGREnvelope bounds_;
+    bool haveBounds_ = false;
 };
 
 }  // namespace gltool
