@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "glyphline.h"
 #include "run_tool.h"
 
 namespace {
