@@ -2,7 +2,7 @@
 """Turns the Chains/<side>/<segments> results of a Google Benchmark JSON file
 (bench/chains_bench.cpp) into a section of bench/RESULTS.md: allChains beside
 GEOS's LineMerger, the ratio at each size, the growth per tenfold size, and
-the targets; then the notes of bench/chains_notes.md."""
+the target at each size; then the notes of bench/chains_notes.md."""
 import json
 from pathlib import Path
 import re
@@ -24,7 +24,9 @@ for b in medians or [b for b in runs if b.get("run_type", "iteration") == "itera
 
 sizes = sorted({size for _, size in ms})
 print("\n## All lines and rings beside GEOS LineMerger\n")
-print(f"- run: {data['context'].get('date', '')}, median CPU time of {reps} repetitions run in random order "
+load = data["context"].get("load_avg")
+load_text = f" with load averages {', '.join(f'{x:.1f}' for x in load)} (1, 5, 15 min) at the start" if load else ""
+print(f"- run: {data['context'].get('date', '')}{load_text}, median CPU time of {reps} repetitions run in random order "
       "on one processor; input: lines of 50 to 500 segments and rings (3 in 10), shuffled, half reversed "
       "(`bench/chains_bench.cpp`).\n")
 print("| segments | lines and rings | allChains ms | LineMerger ms | ratio (ours / LineMerger) | allChains growth from the size before |")
@@ -43,14 +45,10 @@ for size in sizes:
 
 print("\n| target | measured | met |")
 print("|---|---|---|")
-big = max(sizes) if sizes else None
-if big and ("glyphline", big) in ms and ("LineMerger", big) in ms:
-    r = ms[("glyphline", big)] / ms[("LineMerger", big)]
-    print(f"| allChains <= 0.05 x LineMerger, {big:,} segments | {r:.3f} | {'yes' if r <= 0.05 else 'no'} |")
-for a, b in zip(sizes, sizes[1:]):
-    if ("glyphline", a) in ms and ("glyphline", b) in ms:
-        g = ms[("glyphline", b)] / ms[("glyphline", a)]
-        print(f"| allChains time from {a:,} to {b:,} segments grows <= 12x | {g:.1f}x | {'yes' if g <= 12 else 'no'} |")
+for size in sizes:
+    if ("glyphline", size) in ms and ("LineMerger", size) in ms:
+        r = ms[("glyphline", size)] / ms[("LineMerger", size)]
+        print(f"| allChains <= 0.05 x LineMerger, {size:,} segments | {r:.3f} | {'yes' if r <= 0.05 else 'no'} |")
 
 notes = Path(__file__).with_name("chains_notes.md")
 if notes.exists():

@@ -51,8 +51,9 @@ namespace glyphline {
 // The status doBezier sets when it refuses a call.
 inline constexpr std::int32_t kBezierRefused = 101;
 
-// Samples the Bezier curve whose control points are cp[0 .. ncp-1] at
-// N + 1 evenly spaced parameters (N = wpt + state.cpinit), appends the
+// Samples the Bezier curve whose control points are cp[0 .. ncp-1] at the
+// parameters 0, 1/N, 2/N, ... (N = wpt + state.cpinit; a running sum of 1/N,
+// while it stays at or below 1, never more than N + 1 values), appends the
 // samples that do not repeat the array's last point to bsp from slot *bspsz
 // on, and reports the bend statistics through maxTurn, minDir, maxDir and
 // runBend, exactly as the C export doBezier does on the library's own state

@@ -46,6 +46,7 @@ __all__ = [
     "intersect",
     "chain_order",
     "all_chains",
+    "ChainList",
     "Chain",
     "smooth_pieces",
     "PieceStats",
@@ -207,18 +208,42 @@ class Chain(NamedTuple):
     reversed: np.ndarray  #: (k,) bool: links turned end for end to fit
 
 
-def all_chains(segments, scale=1.0):
+class ChainList(list):
+    """The list of :class:`Chain` that :func:`all_chains` returns, with the
+    segments it dropped."""
+
+    dropped: np.ndarray  #: (d,) int64: segments left out as zero-length, in input order
+
+
+def all_chains(segments, scale=1.0, *, junctions="through", drop_zero_length=False):
     """All lines and rings that a set of loose segments forms.
 
     ``segments``: shape (n, 4). Ends meet when both coordinates differ by less
     than 1 / (1000 * scale) (scale > 0; otherwise every segment is a chain of
     its own). Every segment appears in exactly one chain, once, turned where
-    needed; chains begin at free ends in input order, then rings. A set that
-    forms one open chain gives the points of :func:`chain_order`.
-    Segments shorter than the tolerance never split a line. Returns a list of
-    :class:`Chain`.
+    needed; chains begin at free ends in input order, then rings.
+
+    ``junctions``: where other than two segment ends meet,
+
+    - ``"through"`` (default): a line goes on with the lowest-numbered segment
+      there, as :func:`chain_order` does; a set that forms one open chain
+      gives the points of :func:`chain_order`, and segments shorter than the
+      tolerance never split a line;
+    - ``"stop"``: lines end there, as GIS line merging does (a T gives three
+      lines; a ring touching a line at one point is a ring of its own, closed
+      there).
+
+    ``drop_zero_length``: leave out segments whose two ends meet (zero length
+    at the tolerance); their indices are in the result's ``dropped``.
+
+    Returns a :class:`ChainList` of :class:`Chain`.
     """
-    return [Chain(*c) for c in _core.all_chains(segments, _real(scale, "scale"))]
+    if junctions not in ("through", "stop"):
+        raise ValueError(f"argument 'junctions': expected 'through' or 'stop', got {junctions!r}")
+    found, dropped = _core.all_chains(segments, _real(scale, "scale"), junctions, bool(drop_zero_length))
+    out = ChainList(Chain(*c) for c in found)
+    out.dropped = dropped
+    return out
 
 
 class PieceStats(NamedTuple):

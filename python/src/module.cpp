@@ -338,19 +338,26 @@ Doubles chainOrder(py::handle segs, double scale)
 }
 
 // Every line and ring of a set of segments: a list of (points, closed,
-// segment indices, reversed flags), one per chain.
-py::list allChains(py::handle segs, double scale)
+// segment indices, reversed flags), one per chain, and the indices of the
+// segments dropped as zero-length.
+py::tuple allChains(py::handle segs, double scale, const std::string &junctions, bool dropZeroLength)
 {
     Doubles s = doubles(segs, "segments");
     const py::ssize_t n = records(s, "segments", 4, "segments");
     if (s.ndim() == 1) valueError("segments", "expected shape (n, 4), got (4,)");
-    std::vector<gl::Chain> chains;
+    gl::ChainOptions options;
+    if (junctions == "stop")
+        options.junctions = gl::Junctions::stop;
+    else if (junctions != "through")
+        valueError("junctions", "expected 'through' or 'stop', got '" + junctions + "'");
+    options.dropZeroLength = dropZeroLength;
+    gl::ChainSet found;
     {
         py::gil_scoped_release nogil;
-        chains = gl::allChains(std::span<const SegXY>(segments(s), static_cast<std::size_t>(n)), scale);
+        found = gl::allChains(std::span<const SegXY>(segments(s), static_cast<std::size_t>(n)), scale, options);
     }
     py::list out;
-    for (const gl::Chain &c : chains) {
+    for (const gl::Chain &c : found.chains) {
         const auto k = static_cast<py::ssize_t>(c.links.size());
         Doubles pts(std::vector<py::ssize_t>{static_cast<py::ssize_t>(c.points.size()), 2});
         std::copy(c.points.begin(), c.points.end(), reinterpret_cast<PtXY *>(pts.mutable_data()));
@@ -362,7 +369,9 @@ py::list allChains(py::handle segs, double scale)
         }
         out.append(py::make_tuple(std::move(pts), c.closed, std::move(index), std::move(reversed)));
     }
-    return out;
+    py::array_t<std::int64_t> dropped(static_cast<py::ssize_t>(found.dropped.size()));
+    std::copy(found.dropped.begin(), found.dropped.end(), dropped.mutable_data());
+    return py::make_tuple(std::move(out), std::move(dropped));
 }
 
 // ---- module state -----------------------------------------------------------------------
@@ -636,7 +645,8 @@ PYBIND11_MODULE(_glyphline, m)
     m.def("chain_order", &chainOrder, py::arg("segments"), py::arg("scale"));
     m.def("bezier", &bezier, py::arg("control_points"), py::arg("steps"), py::arg("state"), py::arg("out"),
           py::arg("count"), py::arg("min_dir"), py::arg("max_dir"));
-    m.def("all_chains", &allChains, py::arg("segments"), py::arg("scale"));
+    m.def("all_chains", &allChains, py::arg("segments"), py::arg("scale"), py::arg("junctions"),
+          py::arg("drop_zero_length"));
     m.def("smooth_pieces", &smoothPieces, py::arg("line"), py::arg("piece_vertices"), py::arg("carry"),
           py::arg("steps"), py::arg("state"));
     m.def("equal_points", &equalPoints, py::arg("line"), py::arg("spacing"));

@@ -84,6 +84,42 @@ def test_every_segment_comes_back_once_and_chains_join(name):
         assert sorted(c.closed for c in chains) == [False, True]
 
 
+@pytest.mark.parametrize("name, through, stop", [
+    ("T junction", (2, 0), (3, 0)),
+    ("figure eight", (2, 0), (4, 0)),
+    ("lines and rings", (1, 1), (1, 1)),
+])
+def test_lines_stop_at_junctions_when_asked(name, through, stop):
+    segs = np.array(FIXTURES[name])
+
+    def lines_and_rings(chains):
+        rings = sum(c.closed for c in chains)
+        return len(chains) - rings, rings
+
+    default = glyphline.all_chains(segs, 1.0)
+    assert lines_and_rings(default) == through
+    assert [c.segments.tolist() for c in default] == \
+        [c.segments.tolist() for c in glyphline.all_chains(segs, 1.0, junctions="through")]
+    stopped = glyphline.all_chains(segs, 1.0, junctions="stop")
+    assert lines_and_rings(stopped) == stop
+    assert sorted(np.concatenate([c.segments for c in stopped])) == list(range(len(segs)))
+    assert len(default.dropped) == len(stopped.dropped) == 0
+
+
+def test_zero_length_segments_are_dropped_and_listed():
+    segs = np.array(FIXTURES["short segments inside a line"] + [seg(9, 9, 9, 9)])
+    chains = glyphline.all_chains(segs, 1.0, junctions="stop", drop_zero_length=True)
+    assert chains.dropped.tolist() == [1, 3, 5]
+    assert len(chains) == 1 and chains[0].segments.tolist() == [0, 2, 4]
+    # Kept, the short segments make junctions where they lie.
+    assert len(glyphline.all_chains(segs, 1.0, junctions="stop")) > 1
+
+
+def test_unknown_junction_rule_is_refused():
+    with pytest.raises(ValueError, match="junctions"):
+        glyphline.all_chains(np.array(FIXTURES["T junction"]), 1.0, junctions="across")
+
+
 # ---- smoothing in pieces ------------------------------------------------------------------
 
 

@@ -3,6 +3,7 @@ gives on a freshly loaded library, and calls without a State are independent
 of each other and of any thread's earlier calls."""
 
 import ctypes
+import sys
 import threading
 import time
 import tracemalloc
@@ -226,36 +227,63 @@ def walk_segments(a):
     return segs[np.random.default_rng(0).permutation(len(segs))]
 
 
+def python_ticks_during(call, arg):
+    """How often another thread ran Python while call(arg) ran in this one.
+
+    The switch interval is raised far beyond the call, so the interpreter
+    never takes the GIL from the calling thread by itself: the ticking thread
+    can only run while the call has released the GIL. A call that keeps it
+    sees exactly 0 ticks, whatever the machine's load."""
+    ticks = [0]
+    stop = threading.Event()
+    during = []
+
+    def ticker():
+        while not stop.is_set():
+            ticks[0] += 1
+            time.sleep(0)  # hands the GIL over at every tick
+
+    def caller():
+        before = ticks[0]
+        call(arg)
+        during.append(ticks[0] - before)
+
+    old = sys.getswitchinterval()
+    sys.setswitchinterval(60.0)
+    ticking = threading.Thread(target=ticker)
+    try:
+        ticking.start()
+        while ticks[0] == 0:
+            time.sleep(0)
+        calling = threading.Thread(target=caller)
+        calling.start()
+        calling.join()
+    finally:
+        stop.set()
+        ticking.join()
+        sys.setswitchinterval(old)
+    return during[0]
+
+
+def test_the_tick_count_sees_a_call_that_keeps_the_gil():
+    # sum over a range runs in C without ever releasing the GIL.
+    assert python_ticks_during(lambda n: sum(range(n)), 3_000_000) == 0
+
+
 @pytest.mark.parametrize("call", [
     lambda a: glyphline.rotate(a, a, 1.0, 30.0),
     lambda a: glyphline.smooth_pieces(np.cumsum(a[:150000].reshape(-1, 2), axis=0)),
     lambda a: glyphline.all_chains(walk_segments(a[:200000])),
 ], ids=["rotate", "smooth_pieces", "all_chains"])
 def test_long_calls_let_other_threads_run(call):
-    # While one thread is inside a long call, another keeps running Python:
-    # the largest pause it sees is far shorter than the call. A call that held
-    # the GIL would pause it for the whole call, on every attempt; a released
-    # GIL can still look held once when the machine deschedules this thread,
-    # so a few attempts are allowed and one clean one is enough.
+    # While one thread is inside a long call, another keeps running Python.
+    # Whether the waiting thread is woken before the call ends is up to the
+    # scheduler of a loaded machine, so a few attempts are allowed; a call
+    # that kept the GIL would show no tick on any of them.
     a = np.random.default_rng(4).normal(size=1_000_000)
     seen = []
     for _ in range(3):
-        timing = {}
-
-        def timed_call():
-            t0 = time.perf_counter()
-            call(a)
-            timing["duration"] = time.perf_counter() - t0
-
-        worker = threading.Thread(target=timed_call)
-        stamps = []
-        worker.start()
-        while worker.is_alive():
-            stamps.append(time.perf_counter())
-        worker.join()
-        assert len(stamps) > 2
-        pause = np.diff(stamps).max()
-        seen.append((pause, timing["duration"]))
-        if pause < timing["duration"] / 2:
+        seen.append(python_ticks_during(call, a))
+        if seen[-1] > 0:
             return
-    pytest.fail(f"another thread was paused for most of the call on every attempt (pause, call): {seen}")
+    pytest.fail(f"no other thread ran during the call on any attempt (ticks seen: {seen})")

@@ -36,9 +36,6 @@ void doBezier(ModuleState &state, std::int32_t wpt, std::int32_t *bspsz, PtXY *b
     }
     const std::int32_t n = ncp - 1;
 
-    // A sum of 0 gives du = +inf: one sample, then the end test.
-    const double du = 1.0 / static_cast<double>(steps);
-    double u = 0.0;
     bool firstSample = true;
     *maxTurn = 0.0;
     double dirCur = 0.0;
@@ -59,13 +56,10 @@ void doBezier(ModuleState &state, std::int32_t wpt, std::int32_t *bspsz, PtXY *b
     if (cached)
         for (std::int32_t j = 0; j <= n; ++j) weights[j] = bezBinomial(n, j);
 
-    // u grows by repeated addition, so its last value lands a rounding error
-    // off 1: N = 10 takes 11 samples, N = 9 only 9. From N of about 1.9e8
-    // the errors add up to a step or more and u stays at or below 1 beyond
-    // its (N + 1)-th value (N = 272430872 would take N + 3 samples); the
-    // samples stop there, so the points appended never pass N + 2.
-    std::int64_t samplesLeft = steps + 1;
-    while (u <= 1.0 && samplesLeft-- > 0) {
+    // At most N + 1 samples (a sum of 0 takes one), so with the end test's
+    // point the points appended never pass N + 2.
+    for (BezierParameter param(steps); param.more(); param.advance()) {
+        const double u = param.value();
         double x = 0.0;
         double y = 0.0;
         for (std::int32_t j = 0; j <= n; ++j) {
@@ -79,7 +73,6 @@ void doBezier(ModuleState &state, std::int32_t wpt, std::int32_t *bspsz, PtXY *b
             bsp[*bspsz] = PtXY{x, y};
             ++*bspsz;
             firstSample = false;
-            u = u + du;
             continue;
         }
 
@@ -87,7 +80,6 @@ void doBezier(ModuleState &state, std::int32_t wpt, std::int32_t *bspsz, PtXY *b
         // A sample within 0.0001 of the last point in both coordinates is
         // dropped; the bounds are formed first, the comparisons are strict.
         if (x - 0.0001 < last.x && x + 0.0001 > last.x && y - 0.0001 < last.y && y + 0.0001 > last.y) {
-            u = u + du;
             continue;
         }
 
@@ -124,7 +116,6 @@ void doBezier(ModuleState &state, std::int32_t wpt, std::int32_t *bspsz, PtXY *b
         diffPrev = dirCur - dirPrev;
 
         ++*bspsz;
-        u = u + du;
     }
 
     // A run still open at the end counts.

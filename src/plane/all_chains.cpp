@@ -1,6 +1,5 @@
 #include "plane/all_chains.h"
 
-#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -8,52 +7,40 @@
 
 namespace glyphline {
 
-std::vector<Chain> allChains(std::span<const SegXY> segs, double scale, const ScratchAllocator &alloc)
+namespace {
+
+void chainAll(std::span<const SegXY> segs, double tol, Junctions junctions, const ScratchAllocator &alloc,
+              std::vector<Chain> &chains)
 {
-    // Segment numbers, with one to spare, fit the grid's 32-bit entries and
-    // SortPolys's count.
-    if (segs.size() > 2147483646u) throw std::length_error("allChains: more than 2^31 - 2 segments");
-    std::vector<Chain> chains;
-    if (segs.empty()) return chains;
-
-    // As in SortPolys: the product first, then its reciprocal.
-    const double tol = 1 / (1000 * scale);
+    if (segs.empty()) return;
     const auto n = static_cast<std::uint32_t>(segs.size());
-
+    const bool stop = junctions == Junctions::stop;
     Scratch scratch(alloc);
-    ChainWalk walk(segs.data(), n, tol);
+    ChainWalk walk(segs.data(), n, tol, stop);
     if (!walk.prepare(scratch)) throw std::bad_alloc();
-    // Every segment's links are asked for, so what meets each end is noted
-    // once, in the grid's order, for all of them.
-    walk.noteWhatMeetsEachEnd();
 
     std::vector<ChainWalk::Step> ahead, behind;
-    // The chain beginning with segment i, turned when rev, at the start point
-    // of it as placed: first walked on from its end, then from that start.
+    // The chain beginning with segment i, turned when rev, at the start of it
+    // as placed: walked on from its end, then from that start, and what the
+    // second walk found put in front, turned back.
     auto chainFrom = [&](std::uint32_t i, bool rev) {
         walk.place(i);
         const SegXY first = rev ? reversed(segs[i]) : segs[i];
-        ahead.assign(1, ChainWalk::Step{i, rev, first});
         ChainWalk::Step s;
-        walk.endAt(i, rev ? 0 : 1);
-        for (double px = first.x2, py = first.y2; walk.step(px, py, true, s); px = s.placed.x2, py = s.placed.y2)
+        ahead.assign(1, ChainWalk::Step{i, rev, first, ChainWalk::kNone});
+        for (std::uint32_t at = walk.endOf(i, rev ? 0 : 1); walk.step(ahead.back().placed.x2, ahead.back().placed.y2, at, !stop, s); at = s.end)
             ahead.push_back(s);
-        // What meets the start is walked away from it, then put in front,
-        // turned back.
         behind.clear();
-        walk.endAt(i, rev ? 1 : 0);
-        for (double px = first.x1, py = first.y1; walk.step(px, py, true, s); px = s.placed.x2, py = s.placed.y2)
+        double px = first.x1, py = first.y1;
+        for (std::uint32_t at = walk.endOf(i, rev ? 1 : 0); walk.step(px, py, at, !stop, s); at = s.end) {
             behind.push_back(s);
+            px = s.placed.x2, py = s.placed.y2;
+        }
 
         Chain c;
         c.links.reserve(behind.size() + ahead.size());
         c.points.reserve(behind.size() + ahead.size() + 1);
-        if (behind.empty()) {
-            c.points.push_back(PtXY{first.x1, first.y1});
-        } else {
-            const SegXY &far = behind.back().placed;
-            c.points.push_back(PtXY{far.x2, far.y2});
-        }
+        c.points.push_back(PtXY{px, py});
         for (auto b = behind.rbegin(); b != behind.rend(); ++b) {
             c.links.push_back(ChainLink{b->seg, !b->reversed});
             c.points.push_back(PtXY{b->placed.x1, b->placed.y1});
@@ -72,54 +59,54 @@ std::vector<Chain> allChains(std::span<const SegXY> segs, double scale, const Sc
         chains.push_back(std::move(c));
     };
 
-    // Chains from free ends, in segment order; a segment whose ends coincide
-    // would start one in the middle of a line, so it never does here.
-    std::uint8_t *noted = nullptr;
-    if (walk.notesKnown()) {
-        noted = scratch.getUnfilled<std::uint8_t>(n);
-        if (!noted) throw std::bad_alloc();
-        walk.linksFromNotes(noted);
-    }
-    // Before the first of the next few chains is walked, they are scouted
-    // together: from(j) gives the end a chain from segment j leaves from, or
-    // -1 when no chain is expected to start there.
-    std::uint32_t scouted = 0;  // segments below this were looked at for scouting
-    auto scoutAhead = [&](std::uint32_t i, auto from) {
-        std::uint32_t starts[ChainWalk::kScouts];
-        std::uint8_t ends[ChainWalk::kScouts];
-        int count = 0;
-        for (scouted = i; scouted < n && count < ChainWalk::kScouts; ++scouted)
-            if (const int end = from(scouted); end >= 0) {
-                starts[count] = scouted;
-                ends[count++] = static_cast<std::uint8_t>(end);
-            }
-        walk.scoutChains(starts, ends, count);
-    };
+    // Chains from free ends (ends at junctions, when lines stop there), in
+    // segment order. Going through junctions, a segment whose ends coincide
+    // would start one in the middle of a line, so it never does.
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (walk.placed(i) || isShort(segs[i], tol)) continue;
-        const ChainWalk::Links l = noted && noted[i] != ChainWalk::kUndecided
-                                       ? ChainWalk::Links{(noted[i] & 1) != 0, (noted[i] & 2) != 0}
-                                       : walk.links(i);
-        if (l.start && l.end) continue;
-        if (noted && i >= scouted)
-            scoutAhead(i, [&](std::uint32_t j) {
-                const std::uint8_t v = noted[j];
-                if (v == ChainWalk::kUndecided || v == 3 || walk.placed(j) || isShort(segs[j], tol)) return -1;
-                return (v & 1) != 0 ? 0 : 1;  // walked away from the free end
-            });
-        chainFrom(i, l.start);
+        if (walk.placed(i) || (!stop && isShort(segs[i], tol))) continue;
+        const ChainWalk::Links l = walk.links(i);
+        if (!l.start || !l.end) chainFrom(i, l.start);
     }
     // What is left is linked all round: rings, and pieces between the
-    // junctions of chains already taken. Scouting them from the next few
-    // unplaced segments fetches each ring from several places at once (they
-    // mostly lie on the same ring).
-    scouted = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (walk.placed(i)) continue;
-        if (i >= scouted) scoutAhead(i, [&](std::uint32_t j) { return walk.placed(j) ? -1 : 1; });
-        chainFrom(i, false);
+    // junctions of chains already taken.
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (!walk.placed(i)) chainFrom(i, false);
+}
+
+}  // namespace
+
+std::vector<Chain> allChains(std::span<const SegXY> segs, double scale, const ScratchAllocator &scratch)
+{
+    return std::move(allChains(segs, scale, ChainOptions{}, scratch).chains);
+}
+
+ChainSet allChains(std::span<const SegXY> segs, double scale, const ChainOptions &options,
+                   const ScratchAllocator &scratch)
+{
+    // Segment numbers, with one to spare, fit the grid's 32-bit entries and
+    // SortPolys's count.
+    if (segs.size() > 2147483646u) throw std::length_error("allChains: more than 2^31 - 2 segments");
+    // As in SortPolys: the product first, then its reciprocal.
+    const double tol = 1 / (1000 * scale);
+    ChainSet out;
+    if (!options.dropZeroLength) {
+        chainAll(segs, tol, options.junctions, scratch, out.chains);
+        return out;
     }
-    return chains;
+    std::vector<SegXY> kept;
+    std::vector<std::uint32_t> index;
+    for (std::uint32_t i = 0; i < segs.size(); ++i) {
+        if (isShort(segs[i], tol)) {
+            out.dropped.push_back(i);
+        } else {
+            kept.push_back(segs[i]);
+            index.push_back(i);
+        }
+    }
+    chainAll(kept, tol, options.junctions, scratch, out.chains);
+    for (Chain &c : out.chains)
+        for (ChainLink &l : c.links) l.segment = index[l.segment];
+    return out;
 }
 
 }  // namespace glyphline

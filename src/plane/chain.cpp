@@ -14,47 +14,40 @@ void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const
     // Segment k of the walk is entry k + 1.
     const auto n = static_cast<std::uint32_t>(count - 1);
     Scratch scratch(alloc);
-    ChainWalk walk(segs + 1, n, tol);
+    ChainWalk walk(segs + 1, n, tol, false);
     // Without the placed flags nothing is written.
     if (!walk.prepare(scratch)) return;
 
-    // ---- start segment: the lowest-numbered segment with a free end ----
-    // Noting what meets each end costs a lookup per end point, so the first
-    // few segments are tried directly: ordinary data (many lines) has a free
-    // end among them.
-    constexpr std::uint32_t kTriedDirectly = 64;
-    constexpr std::uint32_t kNotesAhead = 16;
-    bool started = false;
+    // The start: the lowest-numbered segment with a free end, which begins
+    // the chain. When no segment has one (a closed ring), segment 1 as it is
+    // given: starting from whatever work[1] held instead would lose a
+    // segment and put a point that is no segment's end at the head.
+    std::uint32_t first = 0;
+    ChainWalk::Links l{false, true};
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (walk.indexed() && !walk.notesKnown() && i >= kTriedDirectly) walk.noteWhatMeetsEachEnd();
-        if (i + kNotesAhead < n) walk.askAhead(i + kNotesAhead);
-        const ChainWalk::Links l = walk.links(i);
+        l = walk.links(i);
         if (!l.start || !l.end) {
-            walk.place(i);
-            // The free end begins the chain.
-            work[1] = l.start ? reversed(segs[i + 1]) : segs[i + 1];
-            walk.endAt(i, l.start ? 0 : 1);
-            started = true;
+            first = i;
             break;
         }
     }
-    if (!started) {
-        // No segment has a free end (a closed ring): the chain starts with
-        // segment 1 as it is given. Starting from whatever work[1] held
-        // instead would lose a segment and put a point that is no segment's
-        // end at the head of the chain.
-        walk.place(0);
-        work[1] = segs[1];
-        walk.endAt(0, 1);
-    }
+    walk.place(first);
+    const bool turned = l.start && !l.end;
+    work[1] = turned ? reversed(segs[first + 1]) : segs[first + 1];
+    std::uint32_t at = walk.endOf(first, turned ? 0 : 1);
 
-    // ---- chaining: the lowest-numbered unplaced segment that connects ----
+    // Each next entry: the lowest-numbered unplaced segment meeting the
+    // chain's end. Where there is none, the entry keeps work's values with
+    // x1 set to 0, and the chain goes on from its end point all the same.
     for (std::int32_t m = 1; m < count - 1; ++m) {
-        const double px = work[m].x2;
-        const double py = work[m].y2;
-        work[m + 1].x1 = 0;  // marks a gap when nothing connects
+        work[m + 1].x1 = 0;
         ChainWalk::Step s;
-        if (walk.step(px, py, false, s)) work[m + 1] = s.placed;
+        if (walk.step(work[m].x2, work[m].y2, at, false, s)) {
+            work[m + 1] = s.placed;
+            at = s.end;
+        } else {
+            at = ChainWalk::kNone;
+        }
     }
 
     for (std::int32_t m = 1; m < count; ++m) segs[m] = work[m];

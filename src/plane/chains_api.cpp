@@ -7,6 +7,11 @@
 
 namespace glyphline {
 
+ChainSet allChains(std::span<const SegXY> segs, double scale, const ChainOptions &options)
+{
+    return allChains(segs, scale, options, heapScratch());
+}
+
 std::vector<Chain> allChains(std::span<const SegXY> segs, double scale)
 {
     return allChains(segs, scale, heapScratch());

@@ -142,31 +142,57 @@ TEST(DoBezier, AccumulatedParameterDecidesTheLastSample)
 // errors add up to whole steps, and at N = 272430872 it stays at or below 1
 // for N + 3 values: sampled at each, a curve whose samples are all kept
 // would fill one point past the room of N + 2 a caller is asked for. The
-// samples stop at the parameter's (N + 1)-th value, and the last control
-// point, a little beyond the last sample, closes the curve in the last slot.
+// sampler's parameter follows the sum to its (N + 1)-th value and stops
+// there. (That doBezier samples at exactly the parameter's values is the
+// next test's, on curves small enough to hold.)
 TEST(DoBezier, RunningParameterThatOvershootsStopsAtNPlusOneSamples)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "4.4 GB of samples: too slow under AddressSanitizer";
-#endif
-    if (sizeof(void *) < 8) GTEST_SKIP() << "needs an array of 4.4 GB";
-    constexpr std::int32_t kN = 272430872;
-    std::int64_t values = 0;
+    constexpr std::int64_t kN = 272430872;
     const double du = 1.0 / kN;
-    for (double u = 0.0; u <= 1.0; u = u + du) ++values;
-    ASSERT_EQ(values, std::int64_t{kN} + 3);
+    glyphline::BezierParameter param(kN);
+    std::int64_t sums = 0;
+    std::int64_t values = 0;
+    double lastValue = -1;
+    for (double u = 0.0; u <= 1.0; u = u + du, ++sums) {
+        if (!param.more()) continue;
+        if (param.value() != u) FAIL() << "value " << values << ": " << param.value() << " vs " << u;
+        lastValue = u;
+        ++values;
+        param.advance();
+    }
+    ASSERT_EQ(sums, kN + 3) << "the running sum no longer overshoots at this N";
+    EXPECT_EQ(values, kN + 1);
+    EXPECT_FALSE(param.more());
+    EXPECT_LT(lastValue, 1.0);
+}
 
-    // One slot more than the room, to see that it stays untouched. Steps
-    // of 1e6 / N (about 0.0037) are all kept.
-    Sampling s(std::size_t{kN} + 3);
-    s.fast(kN, {{0, 0}, {1e6, 0}});
-    EXPECT_EQ(s.status, 0);
-    ASSERT_EQ(s.bspsz, kN + 2);
-    EXPECT_EQ(s.bsp[kN + 1].x, 1e6);
-    EXPECT_EQ(s.bsp[kN + 1].y, 0.0);
-    EXPECT_LT(s.bsp[kN].x, 1e6);
-    EXPECT_EQ(s.bsp[std::size_t{kN} + 2].x, -5.0);
-    EXPECT_EQ(s.bsp[std::size_t{kN} + 2].y, -5.0);
+// Every sample of a curve is taken at the parameter's next value, and the
+// end test adds at most one point: along a line whose samples are all kept,
+// sample i lies at the i-th value times the line's length, and the last
+// control point follows only where the values stopped short of 1 by more
+// than 0.67 of a step.
+TEST(DoBezier, SamplesAtEachValueOfItsParameter)
+{
+    for (const std::int32_t n : {1, 2, 3, 9, 10, 11, 49, 100, 1000, 4999}) {
+        SCOPED_TRACE(n);
+        std::vector<double> us;
+        for (glyphline::BezierParameter p(n); p.more(); p.advance()) us.push_back(p.value());
+        ASSERT_LE(us.size(), static_cast<std::size_t>(n) + 1);
+        const std::size_t m = us.size();
+
+        Sampling s(static_cast<std::size_t>(n) + 103);
+        s.fast(n, {{0, 0}, {static_cast<double>(n), 0}});
+        const bool closed = us.back() * n < n - 0.67;
+        ASSERT_EQ(s.bspsz, static_cast<std::int32_t>(m + (closed ? 1 : 0)));
+        for (std::size_t i = 0; i < m; ++i) ASSERT_EQ(s.bsp[i].x, us[i] * n) << "sample " << i;
+        if (closed) {
+            EXPECT_EQ(s.bsp[m].x, static_cast<double>(n));
+        }
+        // (The first 100 slots are cleared when the array starts empty.)
+        if (n + 2 >= 100) {
+            EXPECT_EQ(s.bsp[static_cast<std::size_t>(n) + 2].x, -5.0) << "written past N + 2";
+        }
+    }
 }
 
 TEST(DoBezier, AllControlPointsEqualAppendOnePoint)

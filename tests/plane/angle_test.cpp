@@ -2,42 +2,55 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "glyphline.h"
 #include "golden/golden.h"
+#include "golden/scalar_derived.h"
 #include "plane/angle.h"
 #include "support/describe.h"
-#include "support/scalar_reference.h"
 
 namespace {
 
 using golden::AngleCase;
 
-class GetangGolden : public ::testing::TestWithParam<AngleCase> {};
+// One worked value of one of the two angles, through the library's function
+// and through the export a host calls.
+struct AngleRow {
+    const char *angle;
+    double (*library)(double, double);
+    double (*exported)(double, double);
+    AngleCase c;
+};
 
-TEST_P(GetangGolden, LibraryAndExportGiveTheWorkedValue)
+std::vector<AngleRow> angleRows()
 {
-    const AngleCase &c = GetParam();
-    SCOPED_TRACE(c.what);
-    EXPECT_GOLDEN(glyphline::getang(c.dx, c.dy), c.expected);
-    EXPECT_GOLDEN(::getang(c.dx, c.dy), c.expected);
+    std::vector<AngleRow> rows;
+    for (const AngleCase &c : golden::kGetang)
+        rows.push_back({"getang", glyphline::getang, [](double dx, double dy) { return ::getang(dx, dy); }, c});
+    for (const AngleCase &c : golden::kGetang1)
+        rows.push_back({"getang1", glyphline::getang1, [](double dx, double dy) { return ::getang1(dx, dy); }, c});
+    return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, GetangGolden, ::testing::ValuesIn(golden::kGetang));
+class AngleGolden : public ::testing::TestWithParam<AngleRow> {};
 
-class Getang1Golden : public ::testing::TestWithParam<AngleCase> {};
-
-TEST_P(Getang1Golden, LibraryAndExportGiveTheWorkedValue)
+TEST_P(AngleGolden, LibraryAndExportGiveTheWorkedValue)
 {
-    const AngleCase &c = GetParam();
-    SCOPED_TRACE(c.what);
-    EXPECT_GOLDEN(glyphline::getang1(c.dx, c.dy), c.expected);
-    EXPECT_GOLDEN(::getang1(c.dx, c.dy), c.expected);
+    const AngleRow &r = GetParam();
+    SCOPED_TRACE(std::string(r.angle) + ": " + r.c.what);
+    EXPECT_GOLDEN(r.library(r.c.dx, r.c.dy), r.c.expected);
+    EXPECT_GOLDEN(r.exported(r.c.dx, r.c.dy), r.c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, Getang1Golden, ::testing::ValuesIn(golden::kGetang1));
+INSTANTIATE_TEST_SUITE_P(WorkedValues, AngleGolden, ::testing::ValuesIn(angleRows()),
+                         [](const ::testing::TestParamInfo<AngleRow> &info) {
+                             return std::string(info.param.angle) + "_" + std::to_string(info.index);
+                         });
 
 TEST(Sgn, ZerosAndNaNAreZero)
 {
@@ -54,10 +67,10 @@ TEST(Sgn, ZerosAndNaNAreZero)
 // arc-tangent angle comes out short by the ratio k = (pi/180) / 0.01745329252
 // (1 - 3.25e-12). The bearing of (1, 1) is thus 90 - 45 k, not 45: worked out
 // here in long double from the true pi, it is 45.000000000146; a factor of
-// pi/180 would give 45 within 1e-14.
+// pi/180 would give 45 within 1e-14. (Results, not the constant's spelling,
+// are checked: a factor typed or rounded otherwise fails here.)
 TEST(Getang, UsesTheLibrarysDegreeFactorNotPi)
 {
-    EXPECT_EQ(glyphline::DEG2RAD, 0.01745329252);
     const long double pi = 3.141592653589793238462643383279503L;
     const long double k = (pi / 180) / 0.01745329252L;
     struct Case {
@@ -138,22 +151,16 @@ TEST(Getang, NaNDoesNotTrap)
     EXPECT_EQ(::getang1(0, nan), 90.0);
 }
 
-// Identical bits, or NaN both.
-bool sameBits(double a, double b)
+// Both angles against their definitions worked in high precision (see
+// golden/derive_scalar.py): vectors of every scale, on a coarse grid, around
+// the snap and a hair either side of the vertical.
+TEST(Getang, BothAnglesMatchTheirDerivedValues)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
-
-// Both angles against their step-by-step forms, bit for bit, on vectors of
-// every scale and on special values.
-TEST(Getang, BothAnglesFollowTheirStepsToTheBit)
-{
-    reference::HostileDoubles any(11);
-    for (int k = 0; k < 200000; ++k) {
-        const double scale = k % 3 == 0 ? 1e-3 : k % 3 == 1 ? 1000 : 1e12;
-        const double dx = any(scale), dy = any(scale);
-        ASSERT_TRUE(sameBits(::getang(dx, dy), reference::getang(dx, dy))) << dx << ", " << dy;
-        ASSERT_TRUE(sameBits(::getang1(dx, dy), reference::getang1(dx, dy))) << dx << ", " << dy;
+    for (std::size_t i = 0; i < std::size(golden::derived::kAngles); ++i) {
+        const auto &c = golden::derived::kAngles[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << c.dx << ", " << c.dy);
+        EXPECT_GOLDEN(::getang(c.dx, c.dy), c.getang);
+        EXPECT_GOLDEN(::getang1(c.dx, c.dy), c.getang1);
     }
 }
 

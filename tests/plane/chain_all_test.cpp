@@ -6,6 +6,7 @@
 #include <geos/operation/linemerge/LineMerger.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -423,6 +424,244 @@ TEST(AllChains, GridAndFullComparisonAgreeWhereManyEndsCrowdTogether)
                 segs, "spread " + std::to_string(static_cast<int>(spread)) + ", points " + std::to_string(points));
             if (HasFailure()) return;
         }
+}
+
+// ---- junctions -------------------------------------------------------------
+
+using glyphline::ChainOptions;
+using glyphline::Junctions;
+
+struct JunctionCase {
+    const char *what;
+    Segs segs;
+    std::size_t throughLines, throughRings;  // going through junctions
+    std::size_t stopLines, stopRings;        // stopping at them
+};
+
+std::ostream &operator<<(std::ostream &os, const JunctionCase &c) { return os << c.what; }
+
+std::pair<std::size_t, std::size_t> linesAndRings(const std::vector<Chain> &chains)
+{
+    const auto rings = static_cast<std::size_t>(std::count_if(chains.begin(), chains.end(), [](const Chain &c) { return c.closed; }));
+    return {chains.size() - rings, rings};
+}
+
+class JunctionShapes : public ::testing::TestWithParam<JunctionCase> {};
+
+TEST_P(JunctionShapes, LinesAndRingsInBothModes)
+{
+    const JunctionCase &c = GetParam();
+    const auto through = glyphline::allChains(c.segs, 1, ChainOptions{Junctions::through, false});
+    expectWellFormed(c.segs, through.chains, 0.001, std::string(c.what) + ", through");
+    EXPECT_EQ(linesAndRings(through.chains), std::make_pair(c.throughLines, c.throughRings)) << "through";
+    EXPECT_TRUE(through.dropped.empty());
+    // The default is going through, and gives the same chains.
+    const auto plain = glyphline::allChains(c.segs, 1);
+    ASSERT_EQ(plain.size(), through.chains.size());
+    for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(plain[k].points.size(), through.chains[k].points.size());
+
+    const auto stop = glyphline::allChains(c.segs, 1, ChainOptions{Junctions::stop, false});
+    expectWellFormed(c.segs, stop.chains, 0.001, std::string(c.what) + ", stop");
+    EXPECT_EQ(linesAndRings(stop.chains), std::make_pair(c.stopLines, c.stopRings)) << "stop";
+    // Stopping at junctions, a chain's inner points are joints of exactly
+    // two ends: no other segment has an end there.
+    for (const Chain &ch : stop.chains)
+        for (std::size_t i = 1; i + 1 < ch.points.size(); ++i) {
+            int ends = 0;
+            for (const SegXY &s : c.segs)
+                ends += near(s.x1, s.y1, ch.points[i].x, ch.points[i].y, 0.001) +
+                        near(s.x2, s.y2, ch.points[i].x, ch.points[i].y, 0.001);
+            EXPECT_EQ(ends, 2) << c.what << ": point " << i;
+        }
+}
+
+// Corners: J(0,0) is the junction.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, JunctionShapes,
+    ::testing::Values(
+        JunctionCase{"T", {{-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}, 2, 0, 3, 0},
+        JunctionCase{"X", {{-1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}, 2, 0, 4, 0},
+        // The ring's segments are numbered before the line's second one, so
+        // going through, the line takes the ring on its way.
+        JunctionCase{"a ring touching a line",
+                     {{-1, 0, 0, 0}, {0, 0, 1, 1}, {1, 1, -1, 1}, {-1, 1, 0, 0}, {0, 0, 1, 0}},
+                     1, 0, 2, 1},
+        JunctionCase{"two rings sharing a point",
+                     {{0, 0, 1, 1}, {1, 1, 1, -1}, {1, -1, 0, 0}, {0, 0, -1, 1}, {-1, 1, -1, -1}, {-1, -1, 0, 0}},
+                     0, 1, 0, 2},
+        JunctionCase{"a spur on a ring",
+                     {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}, {0, 0, -1, -1}},
+                     1, 0, 1, 1},
+        JunctionCase{"a spur off a line's middle, the ends off by less than the tolerance",
+                     {{-2, 0, -1, 0}, {-1, 0, 0, 0}, {0.0004, -0.0004, 0.5, 1}, {0.0009, 0, 1, 0}, {1, 0, 2, 0}},
+                     2, 0, 3, 0},
+        // Two rings touching a line at its two ends (13 segments).
+        JunctionCase{"a line with a ring at each end",
+                     {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 3, 0},
+                      {0, 0, -1, 1}, {-1, 1, -2, 1}, {-2, 1, -2, -1}, {-2, -1, -1, -1}, {-1, -1, 0, 0},
+                      {3, 0, 4, 1}, {4, 1, 5, 1}, {5, 1, 5, -1}, {5, -1, 4, -1}, {4, -1, 3, 0}},
+                     1, 0, 1, 2},
+        JunctionCase{"a plain ring touching nothing", {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}, 0, 1, 0, 1},
+        JunctionCase{"a plain line", {{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}}, 1, 0, 1, 0}),
+    [](const ::testing::TestParamInfo<JunctionCase> &info) {
+        std::string name;
+        for (const char *c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+// Each chain as the set of its segments, each segment as its two ends in
+// order; the chains as a sorted list of those, with whether each is closed.
+using SegKey = std::array<double, 4>;
+using ChainKey = std::pair<bool, std::vector<SegKey>>;
+
+SegKey segKey(double x1, double y1, double x2, double y2)
+{
+    if (std::make_pair(x2, y2) < std::make_pair(x1, y1)) return SegKey{x2, y2, x1, y1};
+    return SegKey{x1, y1, x2, y2};
+}
+
+std::vector<ChainKey> mergedByGeos(const Segs &segs)
+{
+    auto factory = geos::geom::GeometryFactory::create();
+    geos::operation::linemerge::LineMerger merger;
+    std::vector<std::unique_ptr<geos::geom::LineString>> lines;
+    for (const SegXY &s : segs) {
+        auto seq = std::make_unique<geos::geom::CoordinateArraySequence>();
+        seq->add(geos::geom::Coordinate(s.x1, s.y1));
+        seq->add(geos::geom::Coordinate(s.x2, s.y2));
+        lines.push_back(factory->createLineString(std::move(seq)));
+        merger.add(lines.back().get());
+    }
+    std::vector<ChainKey> out;
+    for (const auto &g : merger.getMergedLineStrings()) {
+        const auto *cs = g->getCoordinatesRO();
+        ChainKey k{g->isClosed(), {}};
+        for (std::size_t i = 1; i < cs->size(); ++i)
+            k.second.push_back(segKey(cs->getAt(i - 1).x, cs->getAt(i - 1).y, cs->getAt(i).x, cs->getAt(i).y));
+        std::sort(k.second.begin(), k.second.end());
+        out.push_back(std::move(k));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<ChainKey> keysOf(const Segs &segs, const std::vector<Chain> &chains)
+{
+    std::vector<ChainKey> out;
+    for (const Chain &c : chains) {
+        ChainKey k{c.closed, {}};
+        for (const auto &l : c.links) {
+            const SegXY &s = segs[l.segment];
+            k.second.push_back(segKey(s.x1, s.y1, s.x2, s.y2));
+        }
+        std::sort(k.second.begin(), k.second.end());
+        out.push_back(std::move(k));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The line with a ring at each end, as LineMerger merges it: the line and
+// the two rings.
+TEST(AllChains, StoppingAtJunctionsMergesAsGeosLineMergerOnALineBetweenTwoRings)
+{
+    const Segs segs{{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 3, 0}, {0, 0, -1, 1}, {-1, 1, -2, 1},
+                    {-2, 1, -2, -1}, {-2, -1, -1, -1}, {-1, -1, 0, 0}, {3, 0, 4, 1}, {4, 1, 5, 1},
+                    {5, 1, 5, -1}, {5, -1, 4, -1}, {4, -1, 3, 0}};
+    const auto ours = glyphline::allChains(segs, 1, ChainOptions{Junctions::stop, false});
+    EXPECT_EQ(keysOf(segs, ours.chains), mergedByGeos(segs));
+    EXPECT_EQ(ours.chains.size(), 3u);
+}
+
+// Random road networks on a lattice: segments between neighbouring lattice
+// points (some twice, some zero-length, in random order and direction).
+// Stopping at junctions and dropping zero-length segments, the lines and
+// rings are LineMerger's: as many, closed alike, each of the same segments.
+TEST(AllChains, StoppingAtJunctionsMergesAsGeosLineMergerOnRandomNetworks)
+{
+    std::mt19937_64 rng(27);
+    std::uniform_int_distribution<int> coord(0, 7), dir(0, 3);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 80; ++trial) {
+        Segs segs;
+        std::size_t zeroLength = 0;
+        const int n = 5 + trial;
+        for (int i = 0; i < n; ++i) {
+            const double x = coord(rng), y = coord(rng);
+            static const int dx[] = {1, 0, 1, 1}, dy[] = {0, 1, 1, -1};
+            const int d = dir(rng);
+            if (unit(rng) < 0.05) {
+                segs.push_back(SegXY{x, y, x, y});
+                ++zeroLength;
+                continue;
+            }
+            segs.push_back(SegXY{x, y, x + dx[d], y + dy[d]});
+            if (unit(rng) < 0.05) segs.push_back(segs.back());
+        }
+        scramble(segs, rng, 0.5);
+        const auto ours = glyphline::allChains(segs, 1, ChainOptions{Junctions::stop, true});
+        ASSERT_EQ(ours.dropped.size(), zeroLength) << "trial " << trial;
+        for (std::uint32_t k : ours.dropped) EXPECT_TRUE(segs[k].x1 == segs[k].x2 && segs[k].y1 == segs[k].y2);
+        Segs kept;
+        for (std::size_t k = 0; k < segs.size(); ++k)
+            if (!(segs[k].x1 == segs[k].x2 && segs[k].y1 == segs[k].y2)) kept.push_back(segs[k]);
+        std::vector<int> seen(segs.size(), 0);
+        for (const Chain &c : ours.chains)
+            for (const auto &l : c.links) ++seen[l.segment];
+        for (std::uint32_t k : ours.dropped) ++seen[k];
+        for (std::size_t k = 0; k < segs.size(); ++k) ASSERT_EQ(seen[k], 1) << "trial " << trial << ", segment " << k;
+        EXPECT_EQ(keysOf(segs, ours.chains), mergedByGeos(kept)) << "trial " << trial;
+        if (HasFailure()) return;
+    }
+}
+
+// Stopping at junctions gives the same chains with the grid as with the
+// full comparison, also where ends crowd together and meet within the
+// tolerance but not exactly.
+TEST(AllChains, StoppingAtJunctionsGridAndFullComparisonAgree)
+{
+    static int budget;
+    const glyphline::ScratchAllocator flagsOnly{
+        [](std::size_t n) -> void * { return budget-- > 0 ? std::malloc(n) : nullptr; },
+        [](void *p) { std::free(p); }};
+    std::mt19937_64 rng(2727);
+    for (crowded::Spread spread : {crowded::Spread::withinTolerances, crowded::Spread::acrossCells})
+        for (int points : {3, 12, 40, 200}) {
+            const Segs segs = crowded::segments(rng, 0.001, spread, points, 300);
+            for (bool drop : {false, true}) {
+                const auto fast = glyphline::allChains(segs, 1, ChainOptions{Junctions::stop, drop});
+                budget = 1;
+                const auto full = glyphline::allChains(segs, 1, ChainOptions{Junctions::stop, drop}, flagsOnly);
+                ASSERT_EQ(fast.dropped, full.dropped);
+                ASSERT_EQ(fast.chains.size(), full.chains.size()) << points;
+                for (std::size_t c = 0; c < fast.chains.size(); ++c) {
+                    ASSERT_EQ(fast.chains[c].links.size(), full.chains[c].links.size());
+                    for (std::size_t i = 0; i < fast.chains[c].links.size(); ++i)
+                        EXPECT_EQ(fast.chains[c].links[i].segment, full.chains[c].links[i].segment);
+                }
+            }
+        }
+}
+
+// Dropping zero-length segments lists them, in input order, and chains the
+// rest as if they were not there; through junctions as well.
+TEST(AllChains, DroppedZeroLengthSegmentsAreListed)
+{
+    // A line with a point-like segment inside and one on its own.
+    const Segs segs{{0, 0, 1, 0}, {1, 0, 1.0002, 0.0001}, {5, 5, 5, 5}, {1.0002, 0.0001, 2, 0}};
+    for (Junctions j : {Junctions::through, Junctions::stop}) {
+        const auto kept = glyphline::allChains(segs, 1, ChainOptions{j, false});
+        EXPECT_TRUE(kept.dropped.empty());
+        const auto dropped = glyphline::allChains(segs, 1, ChainOptions{j, true});
+        EXPECT_EQ(dropped.dropped, (std::vector<std::uint32_t>{1, 2}));
+        ASSERT_EQ(dropped.chains.size(), 1u);
+        ASSERT_EQ(dropped.chains[0].links.size(), 2u);
+        EXPECT_EQ(dropped.chains[0].links[0].segment, 0u);
+        EXPECT_EQ(dropped.chains[0].links[1].segment, 3u);
+    }
+    // Stopping at junctions and keeping it, the short segment makes one.
+    const auto stop = glyphline::allChains(segs, 1, ChainOptions{Junctions::stop, false});
+    EXPECT_EQ(stop.chains.size(), 4u);
 }
 
 // A contour line traced with short segments at its cell borders, as tracers

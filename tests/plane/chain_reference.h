@@ -52,9 +52,14 @@ inline void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work
         work[1] = segs[1];
     }
 
+    // The scan for the next segment passes over flagged ones; it starts at
+    // the lowest unflagged one, as the flagged ones before it are passed
+    // over anyway.
+    std::int32_t lowest = 1;
     for (std::int32_t m = 1; m <= count - 2; ++m) {
         work[m + 1].x1 = 0;
-        for (std::int32_t k = 1; k <= count - 1; ++k) {
+        while (lowest <= count - 1 && flag[lowest]) ++lowest;
+        for (std::int32_t k = lowest; k <= count - 1; ++k) {
             if (flag[k]) continue;
             if (co(work[m].x2, work[m].y2, segs[k].x1, segs[k].y1)) {
                 work[m + 1] = segs[k];

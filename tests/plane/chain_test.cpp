@@ -106,14 +106,25 @@ TEST(SortPolys, ClosedRingStartsWithItsFirstSegment)
     }
 }
 
-// With count of 1 or less nothing is read or written: null arrays are safe.
+// With count of 1 or less nothing is read or written: null arrays are safe,
+// and arrays handed in come back as they were, unordered segments included.
 TEST(SortPolys, CountOfOneOrLessTouchesNothing)
 {
+    const Segs given{{5, 5, 6, 6}, {0, 0, 1, 0}, {1, 1, 0, 0}};
     for (std::int32_t count : {1, 0, -1, std::numeric_limits<std::int32_t>::min()}) {
         glyphline::SortPolys(1, count, nullptr, nullptr);
         ::SortPolys(1, count, nullptr, nullptr);
+        for (auto fn : {+[](double s, std::int32_t n, SegXY *a, SegXY *b) { glyphline::SortPolys(s, n, a, b); },
+                        +[](double s, std::int32_t n, SegXY *a, SegXY *b) { ::SortPolys(s, n, a, b); }}) {
+            Arrays a = arraysFor(given, 9);
+            const Arrays before = a;
+            fn(1, count, a.segs.data(), a.work.data());
+            for (std::size_t m = 0; m < a.segs.size(); ++m) {
+                EXPECT_TRUE(sameBits(a.segs[m], before.segs[m])) << "count " << count << ", entry " << m;
+                EXPECT_TRUE(sameBits(a.work[m], before.work[m])) << "count " << count << ", work entry " << m;
+            }
+        }
     }
-    SUCCEED() << "no array was dereferenced";
 }
 
 // ---- working memory --------------------------------------------------------
@@ -371,6 +382,51 @@ TEST(SortPolys, FastChainEqualsFullComparisonWhereManyEndsCrowdTogether)
                 expectSameAsReference(1, segs, 0, static_cast<std::uint64_t>(points * 1000 + n));
                 if (HasFatalFailure()) return;
             }
+}
+
+// Chains far longer than the cases above, through the export: one of 5,000
+// links in any order (open, and closed into a ring), and one of 100,000
+// whose segments are shuffled within runs of 64, so that the step-by-step
+// form's start search finds the free end among the first segments and its
+// scans stay short. Joints are off by up to 0.9 of the tolerance; half of
+// the segments are reversed.
+TEST(SortPolys, LongChainsEqualTheStepByStepForm)
+{
+    struct Case {
+        int links, window;
+        bool ring;
+    };
+    std::mt19937_64 rng(5000);
+    std::uniform_real_distribution<double> unit(0, 1), off(-0.9, 0.9);
+    for (const Case c : {Case{5000, 5000, false}, Case{5000, 5000, true}, Case{100000, 64, false}}) {
+        const double tol = 0.001;
+        Segs segs;
+        double x = 0, y = 0;
+        for (int i = 0; i < c.links; ++i) {
+            const double nx = x + unit(rng) - 0.5, ny = y + unit(rng) - 0.5;
+            segs.push_back(SegXY{x, y, nx, ny});
+            x = nx + off(rng) * tol;
+            y = ny + off(rng) * tol;
+        }
+        if (c.ring) segs.back().x2 = 0.0005, segs.back().y2 = -0.0005;
+        for (SegXY &s : segs)
+            if (unit(rng) < 0.5) s = SegXY{s.x2, s.y2, s.x1, s.y1};
+        for (std::size_t from = 0; from < segs.size(); from += static_cast<std::size_t>(c.window))
+            std::shuffle(segs.begin() + static_cast<std::ptrdiff_t>(from),
+                         segs.begin() + static_cast<std::ptrdiff_t>(std::min(segs.size(), from + c.window)), rng);
+
+        Arrays fast = arraysFor(segs, 3);
+        Arrays ref = fast;
+        ::SortPolys(1, countOf(fast), fast.segs.data(), fast.work.data());
+        reference::SortPolys(1, countOf(ref), ref.segs.data(), ref.work.data());
+        for (std::size_t m = 0; m < fast.segs.size(); ++m) {
+            ASSERT_TRUE(sameBits(fast.segs[m], ref.segs[m])) << c.links << " links, entry " << m;
+            ASSERT_TRUE(sameBits(fast.work[m], ref.work[m])) << c.links << " links, work entry " << m;
+        }
+        // No gap: the whole chain was walked.
+        for (std::size_t m = 2; m < fast.segs.size(); ++m)
+            ASSERT_LT(std::fabs(fast.segs[m].x1 - fast.segs[m - 1].x2), tol) << c.links << " links, entry " << m;
+    }
 }
 
 // Joints where one segment ends at +0 and the next starts at -0 (equal, but

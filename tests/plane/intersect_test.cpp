@@ -3,14 +3,15 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 
 #include "glyphline.h"
 #include "golden/golden.h"
+#include "golden/scalar_derived.h"
 #include "plane/intersect.h"
 #include "support/describe.h"
-#include "support/scalar_reference.h"
 
 namespace {
 
@@ -163,59 +164,26 @@ TEST(LineInters, NonFiniteInputGivesACodeAndNoTrap)
     EXPECT_EQ(oy, 0.0);
 }
 
-// Identical bits, or NaN both.
-bool sameBits(double a, double b)
+// Against the definition worked in high precision (see
+// golden/derive_scalar.py): the code, whether the point was written, and
+// where. Segments anywhere, on a coarse grid (parallel, collinear, touching,
+// contained), nearly parallel, on one line with ends near each other's, and
+// around the length limit, in every mode.
+TEST(LineInters, MatchesItsDerivedValues)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
-
-// Against the step-by-step form, bit for bit: code, whether each output was
-// written, and its value. Segments anywhere, on a coarse grid (parallel,
-// collinear, touching, contained), nearly parallel, near the length limit
-// and within the snapping tolerances, in every mode, with special values.
-TEST(LineInters, FollowsItsStepsToTheBit)
-{
-    reference::HostileDoubles any(13);
-    for (int k = 0; k < 300000; ++k) {
-        double p[8];
-        switch (k % 5) {
-        case 0:
-            for (double &v : p) v = any(100);
-            break;
-        case 1:
-            for (double &v : p) v = static_cast<double>(static_cast<int>(any.rng() % 9) - 4) / 2;
-            break;
-        case 2:  // nearly parallel
-            for (int j = 0; j < 4; ++j) p[j] = any.in(-10, 10);
-            for (int j = 4; j < 8; ++j) p[j] = p[j - 4] + any.in(-2e-4, 2e-4);
-            if (any.rng() & 1) std::swap(p[4], p[6]), std::swap(p[5], p[7]);
-            break;
-        case 3: {  // collinear on the x axis or a steep line, ends near each other's
-            const double e[] = {0, 1, 1.00005, 1.0002, -0.00005, 0.5, 2, 101.00005, 1.00003, 0.99995};
-            const bool steep = any.rng() & 1;
-            for (int j = 0; j < 4; ++j) {
-                const double a = e[any.rng() % 10], b = (any.rng() % 4 == 0) ? any.in(-2e-4, 2e-4) : 0;
-                p[2 * j] = steep ? b : a;
-                p[2 * j + 1] = steep ? a : b;
-            }
-            break;
+    for (std::size_t i = 0; i < std::size(golden::derived::kIntersection); ++i) {
+        const auto &c = golden::derived::kIntersection[i];
+        const double *p = c.p;
+        SCOPED_TRACE(testing::Message() << "row " << i << ", mode " << c.mode);
+        double x = kSentinel, y = kSentinel;
+        EXPECT_EQ(::LineInters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], c.mode, &x, &y), c.code);
+        if (c.written) {
+            EXPECT_GOLDEN(x, c.x);
+            EXPECT_GOLDEN(y, c.y);
+        } else {
+            EXPECT_TRUE(golden::matches(x, golden::bits(kSentinel)) && golden::matches(y, golden::bits(kSentinel)))
+                << "written: " << x << ", " << y;
         }
-        default: {  // short segments around the length limit
-            for (double &v : p) v = any.in(-1, 1);
-            const double len[] = {0.0001, 0.00009, 0.0002, 0.00015, 0.00005};
-            p[2] = p[0] + len[any.rng() % 5] * (any.rng() & 1 ? 1 : -1);
-            p[3] = p[1];
-            if (any.rng() & 1) p[6] = p[4] + len[any.rng() % 5], p[7] = p[5];
-        }
-        }
-        if (any.rng() % 10 == 0) p[any.rng() % 8] = any(1);
-        const std::int32_t modes[] = {0, 1, 2, 3, -1, INT32_MIN, INT32_MAX};
-        const std::int32_t mode = modes[any.rng() % 7];
-        double ax = kSentinel, ay = kSentinel, bx = kSentinel, by = kSentinel;
-        const std::int32_t a = ::LineInters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], mode, &ax, &ay);
-        const std::int32_t b = reference::LineInters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], mode, &bx, &by);
-        ASSERT_EQ(a, b) << "case " << k;
-        ASSERT_TRUE(sameBits(ax, bx) && sameBits(ay, by)) << "case " << k;
     }
 }
 

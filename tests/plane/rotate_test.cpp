@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "glyphline.h"
 #include "golden/golden.h"
+#include "golden/scalar_derived.h"
 #include "plane/rotate.h"
 #include "support/describe.h"
-#include "support/scalar_reference.h"
 
 namespace {
 
@@ -122,29 +123,29 @@ TEST(GetSegLen, OverflowGivesInfinityNotATrap)
     EXPECT_EQ(glyphline::GetSegLen(0, -1e200, 0, 1e200, 0), std::numeric_limits<double>::infinity());
 }
 
-// Identical bits, or NaN both.
-bool sameBits(double a, double b)
+// Rotation and segment length against their definitions worked in high
+// precision (see golden/derive_scalar.py): vectors of every scale, whole
+// quarter turns, turns beyond a full one and negative ones, lengths of
+// either sign, vectors about to snap to north.
+TEST(RotateNode, MatchesItsDerivedValues)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+    for (std::size_t i = 0; i < std::size(golden::derived::kRotation); ++i) {
+        const auto &c = golden::derived::kRotation[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << c.x << ", " << c.y << ", " << c.len << ", "
+                                        << c.dang);
+        double x = c.x, y = c.y;
+        ASSERT_EQ(::RotateNode(&x, &y, c.len, c.dang), 1);
+        EXPECT_GOLDEN(x, c.nx);
+        EXPECT_GOLDEN(y, c.ny);
+    }
 }
 
-// Rotation and segment length against their step-by-step forms, bit for bit:
-// vectors of every scale, lengths and angles of every kind (whole quarter
-// turns, beyond a full turn, negative, special values).
-TEST(RotateNode, FollowsItsStepsToTheBit)
+TEST(GetSegLen, MatchesItsDerivedValues)
 {
-    reference::HostileDoubles any(12);
-    for (int k = 0; k < 200000; ++k) {
-        double x = any(k % 2 ? 1 : 1e6), y = any(k % 2 ? 1 : 1e6);
-        const double len = any(10);
-        const double dang = k % 5 == 0 ? 90.0 * (static_cast<int>(any.rng() % 17) - 8) : any(800);
-        double rx = x, ry = y;
-        ASSERT_EQ(::RotateNode(&x, &y, len, dang), 1);
-        reference::RotateNode(&rx, &ry, len, dang);
-        ASSERT_TRUE(sameBits(x, rx) && sameBits(y, ry)) << k;
-
-        const double acc = any(1e6), x1 = any(1e3), y1 = any(1e3), x2 = any(1e3), y2 = any(1e3);
-        ASSERT_TRUE(sameBits(::GetSegLen(acc, x1, y1, x2, y2), reference::GetSegLen(acc, x1, y1, x2, y2))) << k;
+    for (std::size_t i = 0; i < std::size(golden::derived::kSegLen); ++i) {
+        const auto &c = golden::derived::kSegLen[i];
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        EXPECT_GOLDEN(::GetSegLen(c.acc, c.x1, c.y1, c.x2, c.y2), c.total);
     }
 }
 

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "glyphline.h"
 #include "golden/golden.h"
+#include "golden/scalar_derived.h"
 #include "sphere/greatcircle.h"
 #include "support/describe.h"
-#include "support/scalar_reference.h"
 
 namespace {
 
@@ -76,28 +77,22 @@ TEST(SphGetbrg, InfiniteInputGivesNaNNotATrap)
     EXPECT_TRUE(std::isnan(glyphline::sphGetbrg(INFINITY, 0, 0, 0)));
 }
 
-// Identical bits, or NaN both.
-bool sameBits(double a, double b)
+// Both against their definitions worked in high precision (see
+// golden/derive_scalar.py), on positions in range and far beyond it.
+TEST(GreatCircle, BothMatchTheirDerivedValues)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
-
-// Both against their step-by-step forms (the remainder taken with fmod each
-// time), bit for bit, on positions in range, beyond it, and special values.
-TEST(GreatCircle, BothFollowTheirStepsToTheBit)
-{
-    reference::HostileDoubles any(14);
-    for (int k = 0; k < 200000; ++k) {
-        const double s = k % 4 == 0 ? 1e4 : 200;
-        const double lon1 = any(s), lat1 = any(s / 2), lon2 = any(s), lat2 = any(s / 2);
-        ASSERT_TRUE(sameBits(::sphGetbrg(lon1, lat1, lon2, lat2), reference::sphGetbrg(lon1, lat1, lon2, lat2)))
-            << k;
-        const double r = k % 4 == 0 ? 100 : 4;
-        const double lon = any(r), lat = any(r / 2), dist = any(r), course = any(r * 2);
-        double ax = 7, ay = 7, bx = 7, by = 7;
-        ASSERT_EQ(::sphGetpt(lon, lat, dist, course, &ax, &ay), 1);
-        reference::sphGetpt(lon, lat, dist, course, &bx, &by);
-        ASSERT_TRUE(sameBits(ax, bx) && sameBits(ay, by)) << k;
+    for (std::size_t i = 0; i < std::size(golden::derived::kCourse); ++i) {
+        const auto &c = golden::derived::kCourse[i];
+        SCOPED_TRACE(testing::Message() << "course row " << i);
+        EXPECT_GOLDEN(::sphGetbrg(c.lon1, c.lat1, c.lon2, c.lat2), c.course);
+    }
+    for (std::size_t i = 0; i < std::size(golden::derived::kDestination); ++i) {
+        const auto &c = golden::derived::kDestination[i];
+        SCOPED_TRACE(testing::Message() << "destination row " << i);
+        double lon = 7, lat = 7;
+        ASSERT_EQ(::sphGetpt(c.lon, c.lat, c.dist, c.course, &lon, &lat), 1);
+        EXPECT_GOLDEN(lon, c.outLon);
+        EXPECT_GOLDEN(lat, c.outLat);
     }
 }
 

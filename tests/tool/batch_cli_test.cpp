@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gdal_priv.h>
@@ -70,11 +71,30 @@ TEST(ToolBatch, TenThousandCasesMatchTheSingleCaseCommand)
         }
         const auto out = lines(run(std::string(TOOL) + " " + k.command + " -p 17 -i " + path));
         ASSERT_EQ(out.size(), 10001u);
+        // The single-case runs are started together and read in turn: each
+        // is a process of its own that spends most of its time starting.
+        std::vector<std::pair<std::size_t, std::string>> singles;
+        std::vector<FILE *> pipes;
         for (std::size_t i = 0; i < cases.size(); i += 500) {
             const auto &v = cases[i];
-            std::string single = run(std::string(TOOL) + " " + k.command + " -p 17 -- " + g17(v[0]) + " " +
-                                     g17(v[1]) + " " + g17(v[2]) + " " + g17(v[3]));
-            ASSERT_FALSE(single.empty());
+            singles.emplace_back(i, std::string(TOOL) + " " + k.command + " -p 17 -- " + g17(v[0]) + " " +
+                                        g17(v[1]) + " " + g17(v[2]) + " " + g17(v[3]));
+            pipes.push_back(::popen(singles.back().second.c_str(), "r"));
+        }
+        for (std::size_t s = 0; s < singles.size(); ++s) {
+            const auto &[i, command] = singles[s];
+            if (!pipes[s]) {
+                ADD_FAILURE() << "could not start " << command;
+                continue;
+            }
+            std::string single;
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipes[s])) > 0;) single.append(buf, n);
+            EXPECT_EQ(::pclose(pipes[s]), 0) << command;
+            if (single.empty()) {
+                ADD_FAILURE() << command << " printed nothing";
+                continue;
+            }
             single.pop_back();  // the newline
             for (char &c : single)
                 if (c == ' ') c = ',';

@@ -49,6 +49,11 @@ TEST(CutAtAntimeridian, TableOfLines)
         {"there and back",
          {{179, 0}, {-179, 0}, {179, 1}},
          {{{179, 0}, {180, 0}}, {{-180, 0}, {-179, 0}, {-180, 0.5}}, {{180, 0.5}, {179, 1}}}},
+        // A ring that crosses twice is two parts, each from ±180 to ±180: its
+        // first and last pieces are one.
+        {"ring across",
+         {{179, 0}, {-179, 0}, {-179, 1}, {179, 1}, {179, 0}},
+         {{{180, 1}, {179, 1}, {179, 0}, {180, 0}}, {{-180, 0}, {-179, 0}, {-179, 1}, {-180, 1}}}},
         // A segment is the geodesic between its ends: the short way, across.
         {"twenty degrees across, not 340 round", {{-170, 0}, {170, 0}}, {{{-170, 0}, {-180, 0}}, {{180, 0}, {170, 0}}}},
     };

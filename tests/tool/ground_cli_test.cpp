@@ -57,7 +57,7 @@ std::vector<Feature> worldLines()
         if (lon > 180) lon -= 360;
         coast.push_back(PtXY{lon, 71 + 4 * std::sin(k * 0.3)});
     }
-    for (int lon = 0; lon <= 360; lon += 5) polar.push_back(PtXY{lon == 360 ? 0.0 : lon - 180.0, 85});
+    for (int lon = 0; lon <= 360; lon += 5) polar.push_back(PtXY{lon == 360 ? -180.0 : lon - 180.0, 85});
     for (int lat = -89; lat <= 89; lat += 2) meridian.push_back(PtXY{30, double(lat)});
     // An outline as wide as Indonesia's: 95 E to 141 E, closed.
     for (int lon = 95; lon <= 141; ++lon) island.push_back(PtXY{double(lon), -6 + 4 * std::sin(lon * 0.5)});
@@ -238,17 +238,21 @@ TEST(ToolOnTheGround, RingAcrossTheAntimeridianChainsAndIsCut)
     EXPECT_NE(r.err.find("5 segments, 0 lines, 1 rings"), std::string::npos) << r.err;
     const auto out = readWkt(r.out);
     ASSERT_EQ(out.size(), 1u);
+    // One part east of the antimeridian, one west: each starts and ends on
+    // it, where the other ends and starts.
     ASSERT_EQ(out[0].size(), 2u);
     std::size_t points = 0;
     for (const Line &part : out[0]) {
         points += part.size();
+        EXPECT_EQ(std::fabs(part.front().x), 180);
+        EXPECT_EQ(std::fabs(part.back().x), 180);
         for (std::size_t k = 1; k < part.size(); ++k) EXPECT_LE(std::fabs(part[k].x - part[k - 1].x), 180);
     }
-    // Five segments give six points of a closed ring, and the cut adds the
-    // two ends on ±180 where the segment from 179.5 to -179.5 crosses.
-    EXPECT_EQ(points, 6u + 2u);
-    EXPECT_EQ(out[0].front().front().x, out[0].back().back().x);
-    EXPECT_EQ(out[0].front().front().y, out[0].back().back().y);
+    EXPECT_EQ(out[0][0].front().y, out[0][1].back().y);
+    EXPECT_EQ(out[0][0].back().y, out[0][1].front().y);
+    // The ring's five vertices, 180 -16.6 twice (as 180 and -180), and the
+    // two ends where the segment from 179.5 to -179.5 crosses.
+    EXPECT_EQ(points, 5u + 1u + 2u);
 }
 
 // The equatorial belt and the high-latitude coast, cut into their segments,

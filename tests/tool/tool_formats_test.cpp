@@ -379,7 +379,7 @@ TEST_F(Work, LayerIsChosenWithL)
     }
     ToolRun r = tool({"length", in, "-l", "rivers"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "1000000\n");
+    EXPECT_EQ(r.out, "10\n");
     r = tool({"length", in});
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("2 layers (roads, rivers): choose one with -l"), std::string::npos) << r.err;
@@ -441,7 +441,7 @@ TEST_F(Work, OutputToANamedPipeGoesIntoIt)
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     for (int i = 0; i < 100 && slurp(got).empty(); ++i) ::usleep(100000);
-    EXPECT_EQ(slurp(got), "500000\n");
+    EXPECT_EQ(slurp(got), "5\n");
     for (const auto &e : fs::directory_iterator(dir_))
         EXPECT_EQ(e.path().filename().string().rfind(".glyphline-tmp", 0), std::string::npos) << e.path();
 }

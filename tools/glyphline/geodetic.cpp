@@ -277,6 +277,15 @@ std::vector<Line> cutAtAntimeridian(const Line &line)
         current.push_back(b);
     }
     if (current.size() >= 2) parts.push_back(std::move(current));
+    // A ring cut into pieces begins and ends with two pieces of one part:
+    // the last runs on into the first.
+    const bool ring = line.size() > 2 && line.front().x == line.back().x && line.front().y == line.back().y;
+    if (ring && parts.size() > 2) {
+        Line joined = std::move(parts.back());
+        joined.insert(joined.end(), parts.front().begin() + 1, parts.front().end());
+        parts.pop_back();
+        parts.front() = std::move(joined);
+    }
     return parts;
 }
 

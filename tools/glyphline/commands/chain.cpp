@@ -19,6 +19,8 @@ struct ChainOptions {
     IoOptions io;
     std::string crs;
     double scale = 1;
+    std::string junctions = "through";
+    bool dropZeroLength = false;
     bool verbose = false;
 };
 
@@ -59,7 +61,11 @@ void chain(const ChainOptions &o)
         ground->snapEnds(segs, 1 / (1000 * o.scale));
         scale = std::min(o.scale * 200000, 1e300);
     }
-    const std::vector<glyphline::Chain> chains = glyphline::allChains(segs, scale);
+    glyphline::ChainOptions options;
+    options.junctions = o.junctions == "stop" ? glyphline::Junctions::stop : glyphline::Junctions::through;
+    options.dropZeroLength = o.dropZeroLength;
+    const glyphline::ChainSet found = glyphline::allChains(segs, scale, options);
+    const std::vector<glyphline::Chain> &chains = found.chains;
 
     // Each line or ring is a feature of its own. A chain joins segments of
     // many input features, so no input attributes go with it.
@@ -101,7 +107,7 @@ void chain(const ChainOptions &o)
     warnIfDegrees(*source, *frame);
     if (o.verbose)
         std::cerr << "chain: " << segs.size() << " segments, " << chains.size() - rings << " lines, " << rings
-                  << " rings\n";
+                  << " rings, " << found.dropped.size() << " zero-length segments dropped\n";
     if (!o.io.svg.empty()) {
         SvgPicture picture("chain: lines and rings (scale " + formatNumber(o.scale, 6) + ")");
         for (const SegXY &s : given)
@@ -124,6 +130,14 @@ void addChain(CLI::App &app, std::vector<Command> &commands)
                                          "units, or metres for longitude and latitude); finite and above 0")
         ->check(finitePositive())
         ->capture_default_str();
+    cmd->add_option("--junctions", o->junctions,
+                    "where other than two segment ends meet: 'through' goes on with the lowest-numbered segment "
+                    "there (as SortPolys does), 'stop' ends the lines there (a T gives three lines, a ring "
+                    "touching a line is a ring of its own)")
+        ->check(CLI::IsMember({"through", "stop"}))
+        ->capture_default_str();
+    cmd->add_flag("--drop-zero-length", o->dropZeroLength,
+                  "leave out segments whose two ends coincide (-v counts them)");
     addCrsOption(cmd, o->crs);
     cmd->add_flag("-v,--verbose", o->verbose, "write the number of segments, lines and rings to standard error");
     cmd->footer("Input: LINESTRING or MULTILINESTRING features, all read before chaining (memory grows with the "

@@ -66,6 +66,8 @@ Line smoothOnGround(const Geodetic &ground, glyphline::ModuleState &state, const
                 smoothed = true;
             }
         }
+        // (A straight piece is a curve of its own, drawn as its segment.)
+        if (straight) smoothed = true;
         if (curve.size() < 2) curve = window;
         // Each window's curve starts and ends at its own end vertices.
         curve.front() = window.front();

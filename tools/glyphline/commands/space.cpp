@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "geodetic.h"
 #include "io/numbers.h"
 #include "pipeline.h"
 #include <glyphline/point_lists.hpp>
@@ -25,13 +26,15 @@ struct SpaceOptions {
     int side = 1;
 };
 
-// A line's points, in the plane, from the first vertex to the last.
-using Build = std::function<std::vector<PtXY>(const Line &)>;
+// A line's points, in the plane, from the first vertex to the last, with
+// where each lies (segment and t) when `places` is given.
+using Build = std::function<std::vector<PtXY>(const Line &, std::vector<glyphline::PointPlace> *places)>;
 
 void pointsAlong(const SpaceOptions &o, const char *command, const std::string &title, const Build &build)
 {
     auto source = FeatureSource::open(o.io.in);
     const auto frame = planarFrame(*source, o.crs);
+    const Geodetic *ground = frame->geodetic();
     FeatureSink sink(o.io.out, *source, wkbMultiPoint, {{"points", OFTInteger}});
     SvgPicture picture(title);
     eachFeature(*source, sink, command, [&](const InFeature &f) -> std::optional<Result> {
@@ -42,15 +45,24 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
         // Points that are a line's own end vertices: (index in pts, vertex).
         std::vector<std::pair<std::size_t, PtXY>> ends;
         for (const Line &line : f.shape.parts) {
-            Line plane = line;
-            frame->toPlane(plane);
+            // On the ground the walk runs along the line unrolled, and each
+            // point goes back to its place on the geodesic between the
+            // input's vertices (geodetic.h).
+            Geodetic::Unrolled unrolled;
+            if (ground) unrolled = ground->unroll(line);
+            Line plane = ground ? unrolled.plane : line;
+            if (!ground) frame->toPlane(plane);
             std::vector<PtXY> along;
+            std::vector<glyphline::PointPlace> places;
             try {
-                along = build(plane);
+                along = build(plane, ground ? &places : nullptr);
             } catch (const std::length_error &) {
                 throw InputError(f.where + ": " + command + ": a line would get more than " +
                                  std::to_string(glyphline::kDefaultMaxPoints) + " points; use a larger spacing");
             }
+            if (ground)
+                for (std::size_t k = 0; k < along.size(); ++k)
+                    along[k] = ground->along(line, unrolled, places[k].segment, places[k].t);
             const std::size_t first = pts.size();
             pts.insert(pts.end(), along.begin(), along.end());
             if (!line.empty() && pts.size() > first) {
@@ -61,7 +73,7 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
             }
             if (!o.io.svg.empty()) picture.polyline(line, "#999999", 1.5, false, "line (input)");
         }
-        frame->fromPlane(pts);
+        if (!ground) frame->fromPlane(pts);
         // A list starts at the line's first vertex and mostly ends at its
         // last: those are written as the input has them, since projecting
         // there and back could move them by a rounding.
@@ -76,6 +88,7 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
         return r;
     });
     sink.commit();
+    warnIfDegrees(*source, *frame);
     if (!o.io.svg.empty()) picture.write(o.io.svg);
 }
 
@@ -83,9 +96,10 @@ const char *kFooter =
     "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
     "Output: one MULTIPOINT feature per input feature (the points of all its lines), with the input's attributes "
     "and the field points (how many). Each line gives its first vertex, a point every spacing, and its last vertex, "
-    "however long the line.\n"
-    "Units: the spacing is in the data's units, or in metres when the data is in longitude and latitude (the "
-    "lines are then projected as --crs says and the points brought back).\n"
+    "however long the line (one that would get more than 100000000 points stops the run with exit status 2).\n"
+    "Units: the spacing is in the data's units, or in metres on the ground when the data is in longitude and "
+    "latitude: measured along each segment's geodesic on the data's ellipsoid, anywhere on Earth (or in the "
+    "projected CRS --crs names).\n"
     "A feature without geometry is written as it came, its field null. One with a point that is not finite "
     "(coordinates near the largest double) is written without geometry, with a warning naming its layer and "
     "feature id.";
@@ -107,8 +121,9 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
     commands.push_back({space, [sp] {
                             pointsAlong(*sp, "space", "space: a point every " + formatNumber(sp->spacing, 6) +
                                                           " along the line",
-                                        [&](const Line &line) {
-                                            return glyphline::equalPoints(line.data(), line.size(), sp->spacing);
+                                        [&](const Line &line, std::vector<glyphline::PointPlace> *places) {
+                                            return glyphline::equalPoints(line.data(), line.size(), sp->spacing,
+                                                                          places);
                                         });
                         }});
 
@@ -134,9 +149,9 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
                                         "vspace: spacing " + formatNumber(vs->spacing, 6) +
                                             " adjusted by the bends (factor " + formatNumber(vs->factor, 4) +
                                             ", side " + std::to_string(vs->side) + ")",
-                                        [&](const Line &line) {
+                                        [&](const Line &line, std::vector<glyphline::PointPlace> *places) {
                                             return glyphline::bendPoints(line.data(), line.size(), vs->spacing,
-                                                                         vs->factor, vs->side);
+                                                                         vs->factor, vs->side, places);
                                         });
                         }});
 }

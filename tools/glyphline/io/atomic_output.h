@@ -3,6 +3,16 @@
 // on success, so an error leaves nothing behind. A directory rather than a
 // temporary name, because some formats write several files (a Shapefile's
 // .shp, .shx, .dbf, .prj and .cpg) named after the data set.
+//
+// The private directory is named .glyphline-tmp-PID-NAME. It is removed
+// when the run ends by an error, by SIGINT, SIGTERM or SIGHUP (the signal
+// then ends the run as it would have: exit status 128 + its number), and,
+// when a run was killed outright (SIGKILL, a crash), by the next run that
+// writes into that directory: its process is gone.
+//
+// An output never replaces an input: a target that is the same file as one
+// the run reads (through any name, symbolic or hard link), or a data set
+// whose files include one, is refused before anything is written.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +21,30 @@
 
 namespace gltool {
 
+// Notes the files an input reads (the data set's files as OGR lists them);
+// `input` is the input as the user named it, for messages. Only regular
+// files count: standard input, a device or a named pipe is no file an
+// output could replace.
+void addInputFiles(const std::string &input, const std::vector<std::string> &files);
+
+// A temporary file of the run (standard input copied for a driver that
+// seeks), removed by the signals that remove the private directories; the
+// owner removes it otherwise.
+class RemovedOnSignal {
+public:
+    explicit RemovedOnSignal(const std::string &path);
+    ~RemovedOnSignal();
+    RemovedOnSignal(const RemovedOnSignal &) = delete;
+    RemovedOnSignal &operator=(const RemovedOnSignal &) = delete;
+
+private:
+    int slot_ = -1;
+};
+
 class AtomicOutput {
 public:
+    // A UsageError when the target is an input, is a directory, or its
+    // private directory cannot be made.
     explicit AtomicOutput(const std::string &target);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput &) = delete;
@@ -21,15 +53,22 @@ public:
     // Where to write: a path of the target's file name in the private directory.
     // A device or named pipe is written directly.
     std::string path() const { return direct_ ? target_.string() : (dir_ / target_.filename()).string(); }
+    bool direct() const { return direct_; }
+    // A UsageError when one of `files` (those the output will replace) is an
+    // input's file.
+    void refuseInputs(const std::vector<std::string> &files) const;
     // Moves every file written into place beside the target, then removes
     // those of `replaced` (the files of the data set that was there) that
     // the new one does not have: a Shapefile's old spatial index or code
-    // page file would otherwise describe data that is gone.
+    // page file would otherwise describe data that is gone. Nothing is
+    // moved when one of them would land on an input's file.
     void commit(const std::vector<std::string> &replaced = {});
 
 private:
+    void forget();
     std::filesystem::path target_;
     std::filesystem::path dir_;
+    int slot_ = -1;  // where the signal handler finds dir_
     bool committed_ = false;
     bool direct_ = false;  // the target is a device or a named pipe
 };

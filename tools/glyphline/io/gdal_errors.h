@@ -2,6 +2,7 @@
 // message the tool prints when it gives up; warnings go to standard error.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace gltool {
@@ -19,5 +20,13 @@ bool registerAllDrivers();
 
 // The last error GDAL reported since CPLErrorReset, on one line; empty if none.
 std::string lastGdalError();
+
+// Every error GDAL reports through the tool's handler, not only the last:
+// resetGdalErrors forgets them (and calls CPLErrorReset), gdalErrorSinceReset
+// gives the first one since, on one line (an error may come with an empty
+// message), or nothing. Errors under a quiet handler pushed with
+// CPLPushErrorHandler are not seen.
+void resetGdalErrors();
+std::optional<std::string> gdalErrorSinceReset();
 
 }  // namespace gltool

@@ -147,7 +147,13 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
     : options_(options), type_(type), fields_(std::move(fields))
 {
     GDALDriver *driver = outputDriver(options_);
-    if (!options_.output.empty()) file_ = std::make_unique<AtomicOutput>(options_.output);
+    if (!options_.output.empty()) {
+        file_ = std::make_unique<AtomicOutput>(options_.output);
+        // The data set there now, all of whose files the new one replaces:
+        // none may be an input's (x.dbf read as a table, written as x.shp).
+        if (!file_->direct()) replaced_ = existingFiles(options_.output);
+        file_->refuseInputs(replaced_);
+    }
     if (!driver) {
         if (file_) {
             auto *f = new std::ofstream(file_->path());
@@ -367,7 +373,7 @@ void FeatureSink::commit()
             throw UsageError("cannot finish " + (options_.output.empty() ? "standard output" : options_.output) + ": " +
                              lastGdalError());
     }
-    if (file_) file_->commit(existingFiles(options_.output));
+    if (file_) file_->commit(replaced_);
 }
 
 }  // namespace gltool

@@ -76,6 +76,7 @@ private:
     OutputOptions options_;
     OGRwkbGeometryType type_;
     std::unique_ptr<AtomicOutput> file_;
+    std::vector<std::string> replaced_;  // the files of the data set the output replaces
     std::unique_ptr<std::ostream> ownedText_;
     std::ostream *text_ = nullptr;
     std::string pendingWkt_;          // CSV: the WKT column of the feature being written

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <cpl_conv.h>
@@ -20,6 +21,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "atomic_output.h"
 #include "errors.h"
 #include "gdal_errors.h"
 
@@ -200,6 +202,7 @@ public:
         if (fd < 0) throw InputError(std::string("cannot spool standard input to a temporary file: ") + std::strerror(errno));
         ::close(fd);
         path_ = buf.data();
+        onSignal_ = std::make_unique<RemovedOnSignal>(path_);
         std::ofstream out(path_, std::ios::binary);
         out << first;
         // (Not out << in.rdbuf(), which fails when nothing is left to copy.)
@@ -213,6 +216,7 @@ public:
 
 private:
     std::string path_;
+    std::unique_ptr<RemovedOnSignal> onSignal_;
 };
 
 // Options a CSV with named columns needs so that its geometry is found: x/y
@@ -259,13 +263,18 @@ public:
         // file none of them opens: try again with every driver.
         if (!o.driver.empty() && !GDALGetDriverByName(o.driver.c_str())) registerAllDrivers();
         for (;;) {
-            CPLErrorReset();
+            resetGdalErrors();
             ds_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
                                         drivers.empty() ? nullptr : drivers.List(), openOptions.List(), nullptr));
             if (ds_ || !registerAllDrivers()) break;
         }
         if (!ds_) {
-            const std::string why = lastGdalError();
+            // The first error says where a damaged file went wrong (GeoJSON's
+            // parser: "At line 20, character 439: Unterminated object"), the
+            // last what OGR made of it.
+            std::string why = gdalErrorSinceReset().value_or("");
+            if (const std::string last = lastGdalError(); !last.empty() && last != why)
+                why += (why.empty() ? "" : "; ") + last;
             throw InputError(shown + ": not a vector data set OGR can read" +
                              (o.driver.empty() ? "" : " with the " + o.driver + " driver") +
                              (why.empty() ? "" : " (" + why + ")"));
@@ -282,6 +291,16 @@ public:
         }
         layerName_ = spool_ ? "stdin" : layer_->GetName();
         layer_->ResetReading();
+        readErrors_ = o.readErrors;
+        // An output may replace none of the files read (standard input was
+        // copied, so writing over where it came from loses nothing).
+        if (!spool_) {
+            std::vector<std::string> files{path};
+            char **list = ds_->GetFileList();
+            for (char **p = list; p && *p; ++p) files.emplace_back(*p);
+            CSLDestroy(list);
+            addInputFiles(shown, files);
+        }
     }
     OGRFeatureDefn &schema() override { return *layer_->GetLayerDefn(); }
     const OGRSpatialReference *nativeCrs() const override { return layer_->GetSpatialRef(); }
@@ -298,19 +317,40 @@ public:
 protected:
     bool fetch(InFeature &f) override
     {
-        CPLErrorReset();
-        f.ogr.reset(layer_->GetNextFeature());
-        if (!f.ogr) {
-            if (CPLGetLastErrorType() >= CE_Failure)
-                throw InputError(name_ + ", layer " + layerName_ + ": " + lastGdalError());
-            return false;
+        for (;;) {
+            // Every error counts, not only one that comes without a feature:
+            // a Shapefile whose .shp is cut short gives each feature past the
+            // cut with its attributes and no geometry, and an error.
+            resetGdalErrors();
+            f.ogr.reset(layer_->GetNextFeature());
+            const std::optional<std::string> error = gdalErrorSinceReset();
+            if (!f.ogr) {
+                if (!error) return false;
+                // OGR gave up on the layer; the feature it could not give has
+                // no id, so the one before it is named.
+                const std::string where = name_ + ", layer " + layerName_ + ", " +
+                                          (fetched_ ? "after feature " + std::to_string(lastFid_) : "first feature");
+                if (readErrors_ == ReadErrors::Fail) throw InputError(where + ": cannot be read: " + shown(*error));
+                std::fprintf(stderr, "glyphline: warning: %s: cannot be read: %s; the rest of the layer is left out\n",
+                             where.c_str(), shown(*error).c_str());
+                return false;
+            }
+            ++fetched_;
+            lastFid_ = f.ogr->GetFID();
+            f.where = name_ + ", layer " + layerName_ + ", feature " + std::to_string(lastFid_);
+            if (error) {
+                if (readErrors_ == ReadErrors::Fail) throw InputError(f.where + ": cannot be read: " + shown(*error));
+                std::fprintf(stderr, "glyphline: warning: %s: cannot be read: %s; feature skipped\n", f.where.c_str(),
+                             shown(*error).c_str());
+                continue;
+            }
+            f.shape = shapeFromOgr(f.ogr->GetGeometryRef(), f.where);
+            return true;
         }
-        f.where = name_ + ", layer " + layerName_ + ", feature " + std::to_string(f.ogr->GetFID());
-        f.shape = shapeFromOgr(f.ogr->GetGeometryRef(), f.where);
-        return true;
     }
 
 private:
+    static std::string shown(const std::string &error) { return error.empty() ? "OGR reports an error" : error; }
     std::string layerList()
     {
         std::string s;
@@ -320,6 +360,9 @@ private:
     std::unique_ptr<SpooledStdin> spool_;  // (outlives ds_: declared first)
     std::unique_ptr<GDALDataset> ds_;
     OGRLayer *layer_ = nullptr;
+    ReadErrors readErrors_ = ReadErrors::Fail;
+    long long fetched_ = 0;
+    GIntBig lastFid_ = OGRNullFID;
 };
 
 std::string stemOf(const std::string &path)
@@ -362,6 +405,7 @@ std::unique_ptr<FeatureSource> openSource(const InputOptions &o)
         if (wktDriver || (o.driver.empty() && extension(o.input) == ".WKT" && S_ISREG(st.st_mode))) {
             auto file = std::make_unique<std::ifstream>(o.input);
             if (!*file) throw InputError("cannot read " + o.input + ": " + std::strerror(errno));
+            addInputFiles(o.input, {o.input});
             return std::make_unique<WktSource>(std::move(file), nullptr, o.input, stemOf(o.input));
         }
         return std::make_unique<OgrSource>(o.input, o.input, o);

@@ -14,6 +14,12 @@
 
 namespace gltool {
 
+// What an error OGR reports while reading a feature does. Fail ends the
+// run naming the file and the feature (the default: a damaged file would
+// otherwise lose geometry without a word); Skip, for an option such as
+// ogr2ogr's -skipfailures, tells it as a warning and leaves the feature out.
+enum class ReadErrors { Fail, Skip };
+
 struct InputOptions {
     std::string input = "-";               // a path, "-" for standard input, or WKT text
     bool wkt = false;                      // --wkt: the argument is WKT text even if a file has that name
@@ -31,6 +37,7 @@ struct InputOptions {
     // for an input that declares none. The output carries it.
     std::string assignCrs;
     std::string assignOption = "-a_srs";   // the option that named it, for messages
+    ReadErrors readErrors = ReadErrors::Fail;
 };
 
 // One input feature: its OGR feature (attributes, and the geometry as read)
