@@ -503,9 +503,9 @@ INSTANTIATE_TEST_SUITE_P(
                      1, 0, 1, 2},
         JunctionCase{"a plain ring touching nothing", {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}, 0, 1, 0, 1},
         JunctionCase{"a plain line", {{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}}, 1, 0, 1, 0}),
-    [](const ::testing::TestParamInfo<JunctionCase> &info) {
+    [](const ::testing::TestParamInfo<JunctionCase> &param) {
         std::string name;
-        for (const char *c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char *c = param.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 
