@@ -10,7 +10,7 @@
 #include "geodetic.h"
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "ptlist/point_lists.h"
+#include <glyphline/point_lists.hpp>
 #include "svg.h"
 #include "validate.h"
 
