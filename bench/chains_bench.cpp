@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "glyphline.h"
-#include "plane/all_chains.h"
+#include <glyphline/chains.hpp>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "curve/bezier.h"
+#include <glyphline/smooth.hpp>
 #include "curve/bezier_reference.h"
 #include "inputs.h"
 

@@ -22,13 +22,13 @@
 #include <random>
 #include <vector>
 
-#include "curve/bezier.h"
+#include <glyphline/smooth.hpp>
 #include "inputs.h"
-#include "module_state.h"
-#include "plane/chain.h"
-#include "plane/intersect.h"
-#include "ptlist/eqptlist.h"
-#include "sphere/greatcircle.h"
+#include <glyphline/module_state.hpp>
+#include <glyphline/chains.hpp>
+#include <glyphline/plane.hpp>
+#include <glyphline/point_lists.hpp>
+#include <glyphline/great_circle.hpp>
 
 namespace bg = boost::geometry;
 

@@ -25,8 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "curve/bezier.h"
-#include "curve/pieces.h"
+#include <glyphline/smooth.hpp>
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "inputs.h"
-#include "plane/chain.h"
+#include <glyphline/chains.hpp>
 #include "plane/chain_reference.h"
-#include "plane/intersect.h"
+#include <glyphline/plane.hpp>
 
 namespace {
 

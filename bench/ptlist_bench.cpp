@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "inputs.h"
-#include "module_state.h"
-#include "ptlist/eqptlist.h"
+#include <glyphline/module_state.hpp>
+#include <glyphline/point_lists.hpp>
 
 namespace {
 

@@ -20,16 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "curve/bezier.h"
-#include "curve/pieces.h"
-#include "module_state.h"
-#include "plane/all_chains.h"
-#include "plane/angle.h"
-#include "plane/chain.h"
-#include "plane/intersect.h"
-#include "plane/rotate.h"
-#include "ptlist/eqptlist.h"
-#include "sphere/greatcircle.h"
+#include <glyphline/smooth.hpp>
+#include <glyphline/module_state.hpp>
+#include <glyphline/chains.hpp>
+#include <glyphline/plane.hpp>
+#include <glyphline/point_lists.hpp>
+#include <glyphline/great_circle.hpp>
 
 namespace gl = glyphline;
 

@@ -9,9 +9,14 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|X86)$" OR
     add_compile_options(-msse2 -mfpmath=sse)
 endif()
 
-# Warnings and code-generation rules for the library's own sources.
+# One warning set for every target of the project: the library, the tool,
+# the Python module, the tests, the benchmarks and the fuzz harnesses.
+# (Headers of other projects come in as system headers and are not warned
+# about.)
+set(GLYPHLINE_WARNINGS -Wall -Wextra -Wpedantic -Wconversion -Wshadow)
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${GLYPHLINE_WARNINGS}>")
+
+# Code-generation rules for the library's own sources.
 function(glyphline_library_flags target)
-    target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Wpedantic -Wconversion -Wshadow
-        $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 endfunction()

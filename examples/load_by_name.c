@@ -6,6 +6,7 @@
  */
 #include <dlfcn.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "glyphline.h"
 
@@ -23,11 +24,23 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    angle_fn bearing = (angle_fn)dlsym(lib, "getang");
-    angle_fn folded = (angle_fn)dlsym(lib, "getang1");
-    rotate_fn rotate = (rotate_fn)dlsym(lib, "RotateNode");
-    bearing_fn course = (bearing_fn)dlsym(lib, "sphGetbrg");
-    destination_fn destination = (destination_fn)dlsym(lib, "sphGetpt");
+    /* dlsym gives an object pointer; ISO C has no conversion from it to a
+     * function pointer, so its bits are copied (as POSIX intends). */
+    angle_fn bearing, folded;
+    rotate_fn rotate;
+    bearing_fn course;
+    destination_fn destination;
+#define LOAD(fn, name)                           \
+    do {                                         \
+        void *address = dlsym(lib, name);        \
+        memcpy(&fn, &address, sizeof fn);        \
+    } while (0)
+    LOAD(bearing, "getang");
+    LOAD(folded, "getang1");
+    LOAD(rotate, "RotateNode");
+    LOAD(course, "sphGetbrg");
+    LOAD(destination, "sphGetpt");
+#undef LOAD
     if (!bearing || !folded || !rotate || !course || !destination) {
         fprintf(stderr, "load_by_name: %s lacks an export: %s\n", path, dlerror());
         return 2;

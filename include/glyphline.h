@@ -50,10 +50,10 @@
 
 #include <stdint.h>
 
-#define GLYPHLINE_VERSION_MAJOR 1
-#define GLYPHLINE_VERSION_MINOR 0
-#define GLYPHLINE_VERSION_PATCH 0
-#define GLYPHLINE_VERSION_STRING "1.0.0"
+/* GLYPHLINE_VERSION_MAJOR, _MINOR, _PATCH and _STRING ("1.0.0"), written
+ * by the build into glyphline_version.h, which is installed beside this
+ * header. */
+#include "glyphline_version.h"
 
 /* GLYPHLINE_MAX_LIST_POINTS: the most points BuildEqPtListc and
  * BuildEqPtListv ever store. Coordinate arrays of this many doubles are

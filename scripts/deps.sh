@@ -10,12 +10,14 @@ packages=(
     libgeos++-dev libgeographiclib-dev              # benchmark peers; GeographicLib also for the tool on longitude and latitude
     g++-mingw-w64-i686 binutils-mingw-w64-i686      # win32: the DLL
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64  # win64: DLL and Windows host
-    wine64                                          # runs the Windows host
+    wine64                                          # runs the 64-bit Windows host
+    wine32:i386                                     # runs the 32-bit DLL in 32-bit Windows programs
     g++-multilib qemu-user                          # i386: 32-bit stdcall host
     clang libclang-rt-14-dev                        # fuzz: libFuzzer and sanitizers
     python3 python3-dev pybind11-dev python3-numpy  # the Python package, for /usr/bin/python3
     python3-pytest python3-shapely python3-geopandas python3-fiona  # its tests
     python3-dask python3-distributed                # its partitioned run and example
+    dpkg-dev lintian                                # the Debian packages: dpkg-shlibdeps, checks
 )
 
 missing=()
@@ -28,5 +30,9 @@ echo "installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# wine32 is a package of the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq "${missing[@]}"

@@ -28,8 +28,8 @@ constexpr double kCell = 20.0;     // metres
 
 double terrain(double x, double y)
 {
-    auto hill = [](double x, double y, double cx, double cy, double h, double r) {
-        const double dx = x - cx, dy = y - cy;
+    auto hill = [](double px, double py, double cx, double cy, double h, double r) {
+        const double dx = px - cx, dy = py - cy;
         return h * std::exp(-(dx * dx + dy * dy) / (2 * r * r));
     };
     double z = 200 + 0.05 * x;

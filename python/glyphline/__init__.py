@@ -57,6 +57,9 @@ __all__ = [
     "destination",
 ]
 
+#: The library's version (the project's single version number).
+__version__ = _core.__version__
+
 #: The point-list builders store at most this many points per line.
 MAX_LIST_POINTS = _core.MAX_LIST_POINTS
 

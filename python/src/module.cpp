@@ -29,18 +29,13 @@
 #include <vector>
 
 #include "glyphline.h"
-#include "curve/bezier.h"
-#include "curve/pieces.h"
-#include "module_state.h"
-#include "plane/all_chains.h"
-#include "plane/angle.h"
-#include "plane/chain.h"
-#include "plane/intersect.h"
-#include "plane/rotate.h"
-#include "ptlist/contour.h"
-#include "ptlist/eqptlist.h"
-#include "ptlist/point_lists.h"
-#include "sphere/greatcircle.h"
+#include <glyphline/smooth.hpp>
+#include <glyphline/version.hpp>
+#include <glyphline/module_state.hpp>
+#include <glyphline/chains.hpp>
+#include <glyphline/plane.hpp>
+#include <glyphline/point_lists.hpp>
+#include <glyphline/great_circle.hpp>
 
 namespace py = pybind11;
 namespace gl = glyphline;
@@ -636,6 +631,7 @@ PYBIND11_MODULE(_glyphline, m)
 {
     m.doc() = "Compiled core of the glyphline package; use the functions of the package itself.";
     m.attr("MAX_LIST_POINTS") = gl::kMaxListPoints;
+    m.attr("__version__") = gl::kVersionString;
     m.attr("TURN_SLOTS") = gl::kTurnAngSlots;
 
     m.def("bearing", &bearing, py::arg("dx"), py::arg("dy"));

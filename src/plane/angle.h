@@ -1,7 +1,10 @@
-// Direction angles of plane vectors.
+// Direction angles of plane vectors: getang and getang1 are declared in
+// glyphline/plane.hpp.
 #pragma once
 
 #include <cstdint>
+
+#include <glyphline/plane.hpp>
 
 namespace glyphline {
 
@@ -13,14 +16,5 @@ inline constexpr double DEG2RAD = 0.01745329252;
 
 // 1 for v > 0, -1 for v < 0, 0 otherwise (both zeros and NaN).
 std::int32_t sgn(double v);
-
-// Bearing of (dx, dy) clockwise from north, in degrees. The result lies in
-// [0, 360.0000000003]: a vector a hair west of north gives slightly more than
-// 360 and is deliberately not wrapped. Bearings below 0.001 snap to 0.
-double getang(double dx, double dy);
-
-// The same direction folded into [0, 180]; only a vertical line keeps two
-// values (0 upward, 180 downward). Results below 0.001 snap to 0.
-double getang1(double dx, double dy);
 
 }  // namespace glyphline

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <glyphline/chains.hpp>
+
 #include "glyphline.h"
 #include "plane/scratch.h"
 
@@ -22,7 +24,7 @@ namespace glyphline {
 // The chain is the one that comparing every segment with every other gives
 // (lowest-numbered segment first, start before end), found through a grid
 // of the end points so that ordinary data costs about linear time.
-void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work,
-               const ScratchAllocator &scratch = heapScratch());
+// (The public overload, in glyphline/chains.hpp, takes scratch from the C heap.)
+void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work, const ScratchAllocator &scratch);
 
 }  // namespace glyphline

@@ -8,9 +8,10 @@
 #    function is, and the code holds no x87 transcendental instruction
 #    (which is how a statically linked copy of the toolchain's own routines
 #    shows; see cmake/GlyphlineWindowsMaths.cmake);
-#  - the version resource carries the expected strings.
+#  - the version resource carries the project's version (VERSION, as
+#    project() sets it) in its numbers and strings.
 #
-# Run with: cmake -DDLL=... -DOBJDUMP=... -DWINDRES=... -DBITS=4|8 -P check_dll.cmake
+# Run with: cmake -DDLL=... -DOBJDUMP=... -DWINDRES=... -DBITS=4|8 -DVERSION=M.m.p -P check_dll.cmake
 
 cmake_policy(VERSION 3.25)
 
@@ -153,16 +154,22 @@ if(n_x87 GREATER 0)
     fail("${n_x87} x87 transcendental instructions (${kinds}): mathematics linked in statically")
 endif()
 
-# Version resource.
+# Version resource: numbers M, m, p, 0 and the strings "MM.mm.pppp".
+if(NOT VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "VERSION must be M.m.p, not \"${VERSION}\"")
+endif()
+set(v_numbers "${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}, ${CMAKE_MATCH_3}, 0")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/GlyphlineVersion.cmake)
+glyphline_rc_version_string(v_string ${VERSION})
 execute_process(COMMAND ${WINDRES} -i ${DLL} -O rc OUTPUT_VARIABLE rc_text RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     fail("the DLL carries no readable resources")
 endif()
 foreach(needle
-        "FILEVERSION 1, 0, 0, 0"
-        "PRODUCTVERSION 1, 0, 0, 0"
-        "VALUE \"FileVersion\", \"01.00.0000\""
-        "VALUE \"ProductVersion\", \"01.00.0000\""
+        "FILEVERSION ${v_numbers}"
+        "PRODUCTVERSION ${v_numbers}"
+        "VALUE \"FileVersion\", \"${v_string}\""
+        "VALUE \"ProductVersion\", \"${v_string}\""
         "VALUE \"FileDescription\", \"glyphline utility DLL\""
         "VALUE \"InternalName\", \"glyphline.dll\""
         "VALUE \"OriginalFilename\", \"glyphline.dll\"")

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "glyphline.h"
-#include "module_state.h"
-#include "plane/angle.h"
+#include <glyphline.h>
+#include <glyphline/module_state.hpp>
+#include <glyphline/plane.hpp>
 
 namespace reference {
+
+// 1 for v > 0, -1 for v < 0, 0 otherwise (both zeros and NaN).
+inline std::int32_t sgn(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 inline double bezFactorial(std::int32_t n)
 {
@@ -56,7 +59,6 @@ inline void doBezierWith(glyphline::ModuleState &st, std::int32_t wpt, std::int3
                          double *runBend, std::int32_t *status)
 {
     using glyphline::getang1;
-    using glyphline::sgn;
     const std::int32_t n = ncp - 1;
     if (n < 1 || wpt < 1) {
         *status = 101;

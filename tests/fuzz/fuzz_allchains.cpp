@@ -45,19 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double tol = 1 / (1000 * c.scale);
 
     std::vector<int> seen(given.size(), 0);
+    std::vector<bool> dropped(given.size(), false);
     for (std::uint32_t k : found.dropped) {
-        if (k >= given.size() || !options.dropZeroLength) __builtin_trap();
+        if (k >= given.size() || !options.dropZeroLength || dropped[k]) __builtin_trap();
+        dropped[k] = true;
         ++seen[k];
     }
     for (std::size_t k = 0; k < given.size(); ++k) {
         const SegXY &g = given[k];
-        if (options.dropZeroLength && near(g.x1, g.y1, g.x2, g.y2, tol) != (seen[k] == 1)) __builtin_trap();
+        if (options.dropZeroLength && near(g.x1, g.y1, g.x2, g.y2, tol) != dropped[k]) __builtin_trap();
     }
     // The ends meeting a point, among the segments not dropped.
     auto endsAt = [&](double x, double y) {
         int ends = 0;
         for (std::size_t k = 0; k < given.size(); ++k)
-            if (!(options.dropZeroLength && seen[k]))
+            if (!dropped[k])
                 ends += near(x, y, given[k].x1, given[k].y1, tol) + near(x, y, given[k].x2, given[k].y2, tol);
         return ends;
     };

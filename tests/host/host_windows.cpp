@@ -61,17 +61,24 @@ void checkVersion(const char *file)
         g_failures.push_back("version resource unreadable");
         return;
     }
+    // The version the header was built with: numbers M.m.p.0, strings
+    // "MM.mm.pppp".
+    const DWORD ms = (DWORD(GLYPHLINE_VERSION_MAJOR) << 16) | DWORD(GLYPHLINE_VERSION_MINOR);
+    const DWORD ls = DWORD(GLYPHLINE_VERSION_PATCH) << 16;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", GLYPHLINE_VERSION_MAJOR, GLYPHLINE_VERSION_MINOR,
+                  GLYPHLINE_VERSION_PATCH);
     VS_FIXEDFILEINFO *fixed = nullptr;
     UINT len = 0;
     if (!VerQueryValueA(info.data(), "\\", reinterpret_cast<void **>(&fixed), &len) || !fixed ||
-        fixed->dwFileVersionMS != 0x00010000 || fixed->dwFileVersionLS != 0 || fixed->dwProductVersionMS != 0x00010000 ||
-        fixed->dwProductVersionLS != 0)
-        g_failures.push_back("file and product version must be 1.0.0.0");
+        fixed->dwFileVersionMS != ms || fixed->dwFileVersionLS != ls || fixed->dwProductVersionMS != ms ||
+        fixed->dwProductVersionLS != ls)
+        g_failures.push_back(std::string("file and product version must be ") + GLYPHLINE_VERSION_STRING + ".0");
 
     const struct {
         const char *key, *value;
-    } strings[] = {{"FileVersion", "01.00.0000"},
-                   {"ProductVersion", "01.00.0000"},
+    } strings[] = {{"FileVersion", text},
+                   {"ProductVersion", text},
                    {"FileDescription", "glyphline utility DLL"},
                    {"InternalName", "glyphline.dll"},
                    {"OriginalFilename", "glyphline.dll"}};

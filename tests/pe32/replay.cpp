@@ -8,14 +8,26 @@
 //
 //   replay --dll glyphline.dll [--x87 0x027F]   the DLL through the PE loader
 //   replay --so libglyphline.so                 a Linux build through dlopen
+//   replay.exe --so glyphline.dll               built for Windows: the DLL
+//                                               through LoadLibrary (under
+//                                               Wine), every export resolved
+//                                               by name and by ordinal
+//   replay --records FILE                       FILE's records, no calls
 // then any of:
 //   --write FILE     keep the records
 //   --same-as FILE   every record must be identical to FILE's
 //   --near FILE      compare with FILE's records (the DLL's) within the
 //                    bounds below, printing for each export the share of
 //                    identical records and the largest difference in ulp
+//   --wine FILE      the same against FILE's records of the DLL run under
+//                    Wine, with Wine's C runtime's mathematics, within the
+//                    bounds of kWineBounds
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +43,14 @@
 #include "golden/runner.h"
 #include "host/export_table.h"
 
-#if defined(__i386__)
+// The PE loader runs the DLL in a 32-bit Linux process.
+#if defined(__i386__) && !defined(_WIN32)
+#define REPLAY_PE32_LOADER 1
+#else
+#define REPLAY_PE32_LOADER 0
+#endif
+
+#if REPLAY_PE32_LOADER
 #include "pe32_exports.h"
 #include "pe32_loader.h"
 #endif
@@ -679,6 +698,107 @@ int compareNear(const Records &mine, const Records &theirs)
     return status;
 }
 
+// --wine: the DLL run by Wine's loader, with Wine's msvcrt.dll underneath,
+// against the i386 Linux build with the 32-bit C library's mathematics. The
+// exports whose arithmetic calls no mathematics function but sqrt must be
+// identical, and so must initbez and chkint. The others take sin, cos,
+// atan2, asin and pow from two different C libraries, whose last bits
+// differ; for the point lists a one-ulp change of a direction angle can move
+// a threshold and with it the point count. For those the table reports the
+// share of identical records, the largest ulp (as in ulpDistance) and the
+// records whose counts differ, and holds them to no bound: the bounds are
+// to be set, as for --near, at twice the largest difference measured under
+// 32-bit Wine, once that has been measured (UINT64_MAX / -1: no bound).
+struct WineBound {
+    bool identical;
+    std::uint64_t ulp;      // outputs of the records of the same shape
+    std::uint64_t bendUlp;  // doBezier's bend statistics
+    long reshaped;          // records whose counts, codes or flags differ
+};
+const WineBound kWineBounds[kExports + 1] = {
+    {true, 0, 0, 0},  // (no ordinal 0)
+    {true, 0, 0, 0},  // AddContc
+    {true, 0, 0, 0},  // BuildEqPtListc
+    {true, 0, 0, 0},  // GetSegLen
+    {true, 0, 0, 0},  // InitContc
+    {true, 0, 0, 0},  // SortPolys
+    {false, UINT64_MAX, UINT64_MAX, -1},  // BuildEqPtListv
+    {false, UINT64_MAX, UINT64_MAX, -1},  // doBezier
+    {false, UINT64_MAX, UINT64_MAX, -1},  // getang1
+    {true, 0, 0, 0},  // initbez
+    {false, UINT64_MAX, UINT64_MAX, -1},  // getang
+    {true, 0, 0, 0},  // chkint
+    {true, 0, 0, 0},  // LineInters
+    {false, UINT64_MAX, UINT64_MAX, -1},  // RotateNode
+    {false, UINT64_MAX, UINT64_MAX, -1},  // sphGetbrg
+    {false, UINT64_MAX, UINT64_MAX, -1},  // sphGetpt
+};
+
+int compareWine(const Records &mine, const Records &theirs)
+{
+    Tally t[kExports + 1];
+    if (!tally(mine, theirs, t)) return 1;
+    int status = 0;
+    std::printf("The DLL under Wine (LoadLibrary, Wine's msvcrt.dll: sin, cos, atan2, asin, pow) against the\n"
+                "i386 Linux build (the 32-bit C library's). ulp: of the larger of the two values and the\n"
+                "data's scale; over the records of the same shape. reshaped: records whose point count\n"
+                "(or another count, code or flag) differs.\n");
+    std::printf("%-16s %8s %10s %12s %10s %9s %9s\n", "export", "records", "identical", "largest ulp", "bound",
+                "reshaped", "bound");
+    auto shown = [](std::uint64_t v, char (&out)[32]) -> const char * {
+        if (v == UINT64_MAX) return "-";
+        std::snprintf(out, sizeof out, "%llu", static_cast<unsigned long long>(v));
+        return out;
+    };
+    for (int f = 1; f <= kExports; ++f) {
+        const Tally &e = t[f];
+        const WineBound &b = kWineBounds[f];
+        const long reshaped = e.records - e.shaped;
+        const bool ok = b.identical ? e.identical == e.records
+                                    : (b.reshaped < 0 || reshaped <= b.reshaped) && e.maxUlp <= b.ulp &&
+                                          e.maxBendUlp <= b.bendUlp;
+        char ulpBound[32], bendBound[32], reshapedBound[32];
+        std::snprintf(reshapedBound, sizeof reshapedBound, "%ld", b.reshaped);
+        std::printf("%-16s %8ld %9.2f%% %12llu %10s %9ld %9s%s%s\n", kNames[f], e.records,
+                    100.0 * static_cast<double>(e.identical) / static_cast<double>(e.records),
+                    static_cast<unsigned long long>(e.maxUlp), b.identical ? "identical" : shown(b.ulp, ulpBound),
+                    reshaped, b.identical ? "0" : b.reshaped < 0 ? "-" : reshapedBound,
+                    b.identical ? "   (arithmetic only)" : "   (C runtime's mathematics)", ok ? "" : "   FAILS");
+        if (f == kDoBezier)
+            std::printf("%-16s %8s %10s %12llu %10s\n", "  its bend stats", "", "",
+                        static_cast<unsigned long long>(e.maxBendUlp), shown(b.bendUlp, bendBound));
+        if (!ok) {
+            status = 1;
+            std::fprintf(stderr, "replay: %s: outside its bound; the first differing record, %ld:\n", kNames[f],
+                         e.firstDiff);
+            printRecord("i386 Linux", mine, e.firstDiff);
+            printRecord("Wine", theirs, e.firstDiff);
+        }
+    }
+    return status;
+}
+
+#if defined(_WIN32)
+// As a host loads the DLL: by file name, each export by name and by ordinal,
+// which must give the same function.
+bool loadSharedObject(const char *path, golden::Api &api)
+{
+    HMODULE lib = LoadLibraryA(path);
+    if (!lib) {
+        std::fprintf(stderr, "replay: cannot load %s (error %lu)\n", path, GetLastError());
+        return false;
+    }
+    return golden::resolveExports(api, [&](const char *name, unsigned ordinal) -> void * {
+        FARPROC byName = GetProcAddress(lib, name);
+        FARPROC byOrdinal = GetProcAddress(lib, MAKEINTRESOURCEA(static_cast<WORD>(ordinal)));
+        if (!byName || byName != byOrdinal) {
+            std::fprintf(stderr, "replay: %s is not exported by name and as ordinal %u\n", name, ordinal);
+            return nullptr;
+        }
+        return reinterpret_cast<void *>(byName);
+    });
+}
+#else
 bool loadSharedObject(const char *path, golden::Api &api)
 {
     void *lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
@@ -692,12 +812,13 @@ bool loadSharedObject(const char *path, golden::Api &api)
         return address;
     });
 }
+#endif
 
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: replay (--dll glyphline.dll [--x87 0x027F] | --so libglyphline.so)\n"
-                 "              [--write FILE] [--same-as FILE] [--near FILE]\n");
+                 "usage: replay (--dll glyphline.dll [--x87 0x027F] | --so LIBRARY | --records FILE)\n"
+                 "              [--write FILE] [--same-as FILE] [--near FILE] [--wine FILE]\n");
     return 2;
 }
 
@@ -705,7 +826,8 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    const char *dll = nullptr, *so = nullptr, *writeTo = nullptr, *sameAs = nullptr, *near = nullptr;
+    const char *dll = nullptr, *so = nullptr, *writeTo = nullptr, *sameAs = nullptr, *nearTo = nullptr;
+    const char *recordsFrom = nullptr, *wine = nullptr;
     unsigned long x87 = 0x027F;
     for (int a = 1; a + 1 < argc; a += 2) {
         const std::string opt = argv[a];
@@ -714,18 +836,29 @@ int main(int argc, char **argv)
         else if (opt == "--x87") x87 = std::strtoul(argv[a + 1], nullptr, 0);
         else if (opt == "--write") writeTo = argv[a + 1];
         else if (opt == "--same-as") sameAs = argv[a + 1];
-        else if (opt == "--near") near = argv[a + 1];
+        else if (opt == "--near") nearTo = argv[a + 1];
+        else if (opt == "--records") recordsFrom = argv[a + 1];
+        else if (opt == "--wine") wine = argv[a + 1];
         else return usage();
     }
-    if (argc % 2 == 0 || !dll == !so) return usage();
+    if (argc % 2 == 0 || (dll != nullptr) + (so != nullptr) + (recordsFrom != nullptr) != 1) return usage();
 
+#if !defined(_WIN32)
     // chkint polls the terminal only for a process in its foreground group:
     // in a group of its own, this run never reads a key someone types.
     setpgid(0, 0);
+#endif
 
     golden::Api api{};
-    if (dll) {
-#if defined(__i386__)
+    Records records;
+    if (recordsFrom) {
+        if (!records.read(recordsFrom)) {
+            std::fprintf(stderr, "replay: cannot read %s\n", recordsFrom);
+            return 2;
+        }
+        std::printf("replay: the records of %s\n", recordsFrom);
+    } else if (dll) {
+#if REPLAY_PE32_LOADER
         Pe32Image image{};
         char err[256];
         if (pe32Load(dll, 0, static_cast<std::uint16_t>(x87), &image, err, sizeof err) != 0) {
@@ -740,14 +873,17 @@ int main(int argc, char **argv)
 #endif
     } else {
         if (!loadSharedObject(so, api)) return 2;
+#if defined(_WIN32)
+        std::printf("replay: %s through LoadLibrary\n", so);
+#else
         std::printf("replay: %s through dlopen\n", so);
+#endif
     }
 
-    Records records;
-    Replay(api, records).run();
+    if (!recordsFrom) Replay(api, records).run();
     std::printf("replay: %zu calls, %zu values recorded\n", records.size(), records.kind.size());
     if (dll && x87 != 0x037F) {
-#if defined(__i386__)
+#if REPLAY_PE32_LOADER
         if (pe32X87ControlWord() != x87) {
             std::fprintf(stderr, "replay: the DLL changed the x87 control word\n");
             return 1;
@@ -760,14 +896,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "replay: cannot write %s\n", writeTo);
         status = 1;
     }
-    for (const char *file : {sameAs, near}) {
+    for (const char *file : {sameAs, nearTo, wine}) {
         if (!file) continue;
         Records theirs;
         if (!theirs.read(file)) {
             std::fprintf(stderr, "replay: cannot read %s\n", file);
             return 1;
         }
-        status |= file == sameAs ? compareSame(records, theirs, file) : compareNear(records, theirs);
+        status |= file == sameAs ? compareSame(records, theirs, file)
+                  : file == nearTo ? compareNear(records, theirs)
+                                 : compareWine(records, theirs);
     }
     return status;
 }

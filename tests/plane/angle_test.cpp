@@ -48,8 +48,8 @@ TEST_P(AngleGolden, LibraryAndExportGiveTheWorkedValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, AngleGolden, ::testing::ValuesIn(angleRows()),
-                         [](const ::testing::TestParamInfo<AngleRow> &info) {
-                             return std::string(info.param.angle) + "_" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<AngleRow> &row) {
+                             return std::string(row.param.angle) + "_" + std::to_string(row.index);
                          });
 
 TEST(Sgn, ZerosAndNaNAreZero)

@@ -198,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         Fixture{"one segment", {{3, 4, 5, 6}}, 1, 0, {{3, 4}, {5, 6}}},
         Fixture{"one segment whose ends coincide is no ring", {{3, 4, 3.0001, 4}}, 1, 0, {{3, 4}, {3.0001, 4}}}),
-    [](const ::testing::TestParamInfo<Fixture> &info) {
+    [](const ::testing::TestParamInfo<Fixture> &param) {
         std::string name;
-        for (const char *c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char *c = param.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 
@@ -397,11 +397,11 @@ TEST(AllChains, GridAndFullComparisonGiveTheSameChains)
             if (unit(rng) < 0.4) segs.push_back(SegXY{x, y, segs[segs.size() - n].x1, segs[segs.size() - n].y1});
         }
         for (int k = 0; k < trial % 7; ++k) {
-            const PtXY a = vs[static_cast<std::size_t>(unit(rng) * vs.size())];
-            const PtXY b = vs[static_cast<std::size_t>(unit(rng) * vs.size())];
+            const PtXY a = vs[static_cast<std::size_t>(unit(rng) * static_cast<double>(vs.size()))];
+            const PtXY b = vs[static_cast<std::size_t>(unit(rng) * static_cast<double>(vs.size()))];
             switch (k % 3) {
             case 0: segs.push_back(SegXY{a.x, a.y, b.x, b.y}); break;               // a chord: junctions
-            case 1: segs.push_back(segs[static_cast<std::size_t>(unit(rng) * segs.size())]); break;  // duplicate
+            case 1: segs.push_back(segs[static_cast<std::size_t>(unit(rng) * static_cast<double>(segs.size()))]); break;  // duplicate
             default: segs.push_back(SegXY{a.x, a.y, nan, a.y}); break;              // a non-finite end
             }
         }
@@ -503,9 +503,9 @@ INSTANTIATE_TEST_SUITE_P(
                      1, 0, 1, 2},
         JunctionCase{"a plain ring touching nothing", {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}, 0, 1, 0, 1},
         JunctionCase{"a plain line", {{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}}, 1, 0, 1, 0}),
-    [](const ::testing::TestParamInfo<JunctionCase> &info) {
+    [](const ::testing::TestParamInfo<JunctionCase> &param) {
         std::string name;
-        for (const char *c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char *c = param.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 

@@ -20,7 +20,8 @@ inline void SortPolys(double scale, std::int32_t count, SegXY *segs, SegXY *work
     auto co = [tolC](double px, double py, double qx, double qy) {
         return std::fabs(px - qx) < tolC && std::fabs(py - qy) < tolC;
     };
-    std::vector<std::int32_t> flag(static_cast<std::size_t>(count) + 1, 0);
+    std::vector<std::int32_t> flagStore(static_cast<std::size_t>(count) + 1, 0);
+    std::int32_t *const flag = flagStore.data();  // indexed by the 1-based segment numbers
     bool started = false;
 
     for (std::int32_t i = 1; i <= count - 1; ++i) {

@@ -134,7 +134,9 @@ TEST(Geodetic, WindowsStayNearTheirMeridian)
         EXPECT_EQ(w.front().first, 0u);
         EXPECT_EQ(w.back().second, line->size() - 1);
         for (std::size_t k = 0; k < w.size(); ++k) {
-            if (k) EXPECT_EQ(w[k].first, w[k - 1].second);
+            if (k) {
+                EXPECT_EQ(w[k].first, w[k - 1].second);
+            }
             for (std::size_t i = w[k].first; i <= w[k].second; ++i) {
                 double x = 0, y = 0;
                 tm.Forward((*line)[w[k].first].x, (*line)[i].y, (*line)[i].x, x, y);

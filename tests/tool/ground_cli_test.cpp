@@ -292,7 +292,9 @@ TEST(ToolOnTheGround, WideLinesSmoothEverywhere)
         for (const Line &part : out[i])
             for (std::size_t k = 0; k < part.size(); ++k) {
                 ASSERT_TRUE(std::isfinite(part[k].x) && std::isfinite(part[k].y));
-                if (k) EXPECT_LE(std::fabs(part[k].x - part[k - 1].x), 180);
+                if (k) {
+                    EXPECT_LE(std::fabs(part[k].x - part[k - 1].x), 180);
+                }
                 double nearest = 1e300;
                 for (const PtXY &v : line) nearest = std::min(nearest, inverse(v, part[k]));
                 EXPECT_LT(nearest, 400000) << k;

@@ -3,6 +3,7 @@
 // nothing; a value at the edge of the range is taken.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,21 @@ TEST_P(OptionRanges, OutOfRangeIsRefusedNamingTheOption)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCommand, OptionRanges, ::testing::ValuesIn(kRanges));
+// Named for the command line up to the value: vspace_d_1_factor, ...
+std::string label(const ::testing::TestParamInfo<OptionRange> &info)
+{
+    std::string name;
+    for (const char *c = info.param.args; *c && *c != '%'; ++c) {
+        const bool word = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+        if (word)
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, OptionRanges, ::testing::ValuesIn(kRanges), label);
 
 }  // namespace

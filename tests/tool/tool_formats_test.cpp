@@ -415,10 +415,10 @@ TEST_F(Work, ExampleGeoPackageKeepsAttributesAndCrs)
 // complaint from the drivers about options meant for CSV or a file name.
 TEST_F(Work, GeoPackageAndFlatGeobufOnStandardInput)
 {
-    const std::string gpkg = path("in.gpkg"), fgb = path("in.fgb");
-    writeFixture(gpkg, "GPKG", false, true);
-    writeFixture(fgb, "FlatGeobuf", false, true, {"SPATIAL_INDEX=NO"});
-    for (const std::string &in : {gpkg, fgb}) {
+    const std::string gpkgIn = path("in.gpkg"), fgbIn = path("in.fgb");
+    writeFixture(gpkgIn, "GPKG", false, true);
+    writeFixture(fgbIn, "FlatGeobuf", false, true, {"SPATIAL_INDEX=NO"});
+    for (const std::string &in : {gpkgIn, fgbIn}) {
         const ToolRun r = tool({"convert"}, in);
         EXPECT_EQ(r.rc, 0) << r.err;
         EXPECT_EQ(r.out, "LINESTRING (500000.1 5000000.333333333, 500010.25 5000100.5, 500020 5000000)\n"

@@ -273,7 +273,7 @@ TEST_F(Work, StandardOutputByNameIsWrittenInto)
     fs::create_symlink("/proc/self/fd/1", at("stdout-link"));
     Ran r = tool({"length", "LINESTRING (0 0, 3 4)", "-f", "WKT", "-o", "stdout-link"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "500000\n");
+    EXPECT_EQ(r.out, "5\n");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at("stdout-link"))));
     EXPECT_TRUE(privateDirs().empty());
 
@@ -428,6 +428,13 @@ Running start(const fs::path &dir, const std::vector<std::string> &args)
     std::vector<char *> argv;
     for (auto &a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Temporary files go into the test's directory, where the test looks.
+    std::vector<std::string> env{"TMPDIR=" + dir.string()};
+    for (char **e = environ; *e; ++e)
+        if (std::string(*e).rfind("TMPDIR=", 0) != 0) env.emplace_back(*e);
+    std::vector<char *> envp;
+    for (auto &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const std::string err = (dir / "stderr.txt").string(), out = (dir / "stdout.txt").string();
     int p[2];
     if (::pipe(p) != 0) return {};
@@ -446,7 +453,7 @@ Running start(const fs::path &dir, const std::vector<std::string> &args)
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (::chdir(dir.c_str()) == 0) ::execv(argv[0], argv.data());
+        if (::chdir(dir.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(p[0]);
@@ -511,6 +518,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                                            SignalCase{"Sigterm", SIGTERM, "out.gpkg"},
                                            SignalCase{"Sighup", SIGHUP, "out.fgb"}),
                          [](const auto &info) { return std::string(info.param.label); });
+
+// Standard input in a format OGR reads from a file is copied to a
+// temporary file first; a signal during the copy removes it too.
+TEST_F(Work, InterruptedCopyOfStandardInputLeavesNothingBehind)
+{
+    const Running run = start(dir_, {"convert", "-", "-o", "out.gpkg"});
+    ASSERT_GT(run.pid, 0);
+    feed(run, "{ \"type\": \"FeatureCollection\", \"features\": [\n");
+    bool copying = false;
+    for (int i = 0; i < 200 && !copying; ++i) {
+        for (const auto &e : fs::directory_iterator(dir_))
+            copying = copying || e.path().filename().string().rfind("glyphline-stdin-", 0) == 0;
+        if (!copying) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(run.pid, SIGINT);
+    const int status = waitFor(run);
+    ASSERT_TRUE(copying) << slurp(at("stderr.txt"));
+    EXPECT_EQ(shellStatus(status), 128 + SIGINT);
+    for (const auto &e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().rfind("glyphline-stdin-", 0), std::string::npos) << e.path();
+}
 
 // A run killed outright (SIGKILL) cannot clean up: its private directory
 // stays until the next run writing beside it finds its process gone and

@@ -3,16 +3,13 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 #include "io/numbers.h"
-#include "sphere/greatcircle.h"
+#include <glyphline/great_circle.hpp>
 
 namespace gltool {
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180;
 
 bool sameName(const char *a, const char *b)
 {
@@ -45,16 +42,12 @@ std::string joined(const std::array<const char *, 4> &names)
 
 double courseDegrees(double lon1, double lat1, double lon2, double lat2)
 {
-    return glyphline::sphGetbrg(lon1, lat1, lon2, lat2);
+    return glyphline::courseDegrees(lon1, lat1, lon2, lat2);
 }
 
 std::pair<double, double> destinationDegrees(double lon, double lat, double distance, double course)
 {
-    // The library works in radians with longitudes positive westward.
-    double outLon = 0, outLat = 0;
-    glyphline::sphGetpt(-lon * kDegree, lat * kDegree, distance * kDegree, course * kDegree, &outLon, &outLat);
-    // (+ 0.0 turns a longitude of -0 into 0.)
-    return {-outLon / kDegree + 0.0, outLat / kDegree};
+    return glyphline::destinationDegrees(lon, lat, distance, course);
 }
 
 const std::array<const char *, 4> &batchNames(BatchKind kind)

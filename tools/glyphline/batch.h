@@ -32,7 +32,8 @@ struct BatchError : std::runtime_error {
 };
 
 // The single-case commands use these too, so that a batch and a single case
-// give the same digits.
+// give the same digits. (The library's glyphline::courseDegrees and
+// glyphline::destinationDegrees.)
 double courseDegrees(double lon1, double lat1, double lon2, double lat2);
 std::pair<double, double> destinationDegrees(double lon, double lat, double distance, double course);
 

@@ -10,7 +10,7 @@
 #include <GeographicLib/Math.hpp>
 
 #include "geodetic.h"
-#include "plane/intersect.h"
+#include <glyphline/plane.hpp>
 
 namespace gltool {
 namespace {

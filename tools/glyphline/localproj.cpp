@@ -41,7 +41,7 @@ void LocalProjection::run(OGRCoordinateTransformation &ct, std::vector<PtXY> &po
         x[i] = points[i].x;
         y[i] = points[i].y;
     }
-    ct.Transform(points.size(), x.data(), y.data(), nullptr, ok.data());
+    ct.Transform(static_cast<int>(points.size()), x.data(), y.data(), nullptr, ok.data());
     for (std::size_t i = 0; i < points.size(); ++i)
         points[i] = ok[i] ? PtXY{x[i], y[i]} : PtXY{NAN, NAN};
 }

@@ -7,7 +7,7 @@
 #include "geodetic.h"
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "plane/all_chains.h"
+#include <glyphline/chains.hpp>
 #include "svg.h"
 #include "validate.h"
 

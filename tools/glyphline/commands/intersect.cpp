@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "pipeline.h"
-#include "plane/intersect.h"
+#include <glyphline/plane.hpp>
 #include "crossings.h"
 #include "geodetic.h"
 #include "svg.h"

@@ -9,7 +9,7 @@
 #include "geodetic.h"
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "plane/rotate.h"
+#include <glyphline/plane.hpp>
 
 namespace gltool {
 

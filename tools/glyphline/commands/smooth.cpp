@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "curve/pieces.h"
+#include <glyphline/smooth.hpp>
 #include "geodetic.h"
 #include "io/numbers.h"
-#include "module_state.h"
+#include <glyphline/module_state.hpp>
 #include "pipeline.h"
 #include "svg.h"
 

@@ -10,7 +10,7 @@
 #include "geodetic.h"
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "ptlist/point_lists.h"
+#include <glyphline/point_lists.hpp>
 #include "svg.h"
 #include "validate.h"
 
@@ -96,7 +96,7 @@ const char *kFooter =
     "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
     "Output: one MULTIPOINT feature per input feature (the points of all its lines), with the input's attributes "
     "and the field points (how many). Each line gives its first vertex, a point every spacing, and its last vertex, "
-    "however long the line.\n"
+    "however long the line (one that would get more than 100000000 points stops the run with exit status 2).\n"
     "Units: the spacing is in the data's units, or in metres on the ground when the data is in longitude and "
     "latitude: measured along each segment's geodesic on the data's ellipsoid, anywhere on Earth (or in the "
     "projected CRS --crs names).\n"

@@ -9,8 +9,7 @@
 
 #include "io/numbers.h"
 #include "pipeline.h"
-#include "plane/angle.h"
-#include "plane/rotate.h"
+#include <glyphline/plane.hpp>
 #include "validate.h"
 
 namespace gltool {
