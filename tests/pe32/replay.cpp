@@ -183,9 +183,10 @@ struct Records {
         FILE *f = std::fopen(path, "wb");
         if (!f) return false;
         const std::uint64_t n[2] = {fn.size(), kind.size()};
-        bool ok = std::fwrite(n, sizeof n, 1, f) == 1 && std::fwrite(fn.data(), 1, n[0], f) == n[0] &&
-                  std::fwrite(start.data(), 4, n[0], f) == n[0] && std::fwrite(kind.data(), 1, n[1], f) == n[1] &&
-                  std::fwrite(bits.data(), 8, n[1], f) == n[1];
+        const std::size_t records = fn.size(), values = kind.size();
+        bool ok = std::fwrite(n, sizeof n, 1, f) == 1 && std::fwrite(fn.data(), 1, records, f) == records &&
+                  std::fwrite(start.data(), 4, records, f) == records &&
+                  std::fwrite(kind.data(), 1, values, f) == values && std::fwrite(bits.data(), 8, values, f) == values;
         return std::fclose(f) == 0 && ok;
     }
     bool read(const char *path)
@@ -193,11 +194,12 @@ struct Records {
         FILE *f = std::fopen(path, "rb");
         if (!f) return false;
         std::uint64_t n[2];
-        bool ok = std::fread(n, sizeof n, 1, f) == 1;
+        bool ok = std::fread(n, sizeof n, 1, f) == 1 && n[0] <= SIZE_MAX / 8 && n[1] <= SIZE_MAX / 8;
         if (ok) {
-            fn.resize(n[0]), start.resize(n[0]), kind.resize(n[1]), bits.resize(n[1]);
-            ok = std::fread(fn.data(), 1, n[0], f) == n[0] && std::fread(start.data(), 4, n[0], f) == n[0] &&
-                 std::fread(kind.data(), 1, n[1], f) == n[1] && std::fread(bits.data(), 8, n[1], f) == n[1];
+            const auto records = static_cast<std::size_t>(n[0]), values = static_cast<std::size_t>(n[1]);
+            fn.resize(records), start.resize(records), kind.resize(values), bits.resize(values);
+            ok = std::fread(fn.data(), 1, records, f) == records && std::fread(start.data(), 4, records, f) == records &&
+                 std::fread(kind.data(), 1, values, f) == values && std::fread(bits.data(), 8, values, f) == values;
         }
         std::fclose(f);
         return ok;
@@ -680,7 +682,8 @@ int compareNear(const Records &mine, const Records &theirs)
                                     : e.shaped == e.records && e.maxUlp <= b.ulp && e.maxBendUlp <= b.bendUlp;
         char bound[32];
         std::snprintf(bound, sizeof bound, b.identical ? "identical" : "%llu", static_cast<unsigned long long>(b.ulp));
-        std::printf("%-16s %8ld %9.2f%% %12llu %10s%s\n", kNames[f], e.records, 100.0 * e.identical / e.records,
+        std::printf("%-16s %8ld %9.2f%% %12llu %10s%s\n", kNames[f], e.records,
+                    100.0 * static_cast<double>(e.identical) / static_cast<double>(e.records),
                     static_cast<unsigned long long>(e.maxUlp), bound, ok ? "" : "   FAILS");
         if (b.bendUlp)
             std::printf("%-16s %8s %10s %12llu %10llu\n", "  its bend stats", "", "",
