@@ -9,6 +9,7 @@
 #include <ogr_geometry.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -300,6 +301,26 @@ TEST(ToolOnTheGround, WideLinesSmoothEverywhere)
                 EXPECT_LT(nearest, 400000) << k;
             }
     }
+}
+
+// Crossings of two longitude/latitude layers, pair by pair on the ground:
+// two lines crossing on the antimeridian and a meridian crossing the
+// equator meet where the geodesics say, in degrees.
+TEST(ToolOnTheGround, LayersCrossWhereTheGeodesicsMeet)
+{
+    const std::string a = writeLayer("cross_a", {{"over", {{179.5, -1}, {-179.5, 1}}}, {"equator", {{0, 0}, {10, 0}}}});
+    const std::string b = writeLayer("cross_b", {{"under", {{179.5, 1}, {-179.5, -1}}}, {"meridian", {{5, -5}, {5, 5}}}});
+    const auto r = tooltest::runAny("intersect " + a + " --with " + b);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const auto rows = tooltest::lines(r.out);
+    ASSERT_EQ(rows.size(), 2u) << r.out;
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(rows[0].c_str(), "1 0 0 0 0 POINT (%lf %lf)", &x, &y), 2) << rows[0];
+    EXPECT_NEAR(std::fabs(x), 180, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
+    ASSERT_EQ(std::sscanf(rows[1].c_str(), "1 1 0 1 0 POINT (%lf %lf)", &x, &y), 2) << rows[1];
+    EXPECT_NEAR(x, 5, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
 }
 
 // Longitude and latitude without a CRS: one warning saying how to declare

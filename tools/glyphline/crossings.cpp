@@ -43,20 +43,26 @@ bool segmentsMeet(std::int32_t code)
            code == glyphline::kInterFirstInSecond || code == glyphline::kInterOverlap;
 }
 
-void findCrossings(const std::vector<std::vector<PtXY>> &first, const std::vector<std::vector<PtXY>> &second,
-                   std::int32_t mode, const std::function<void(const Crossing &)> &report)
+namespace {
+
+// The pairs of segments, one from each set, whose boxes meet: the second
+// set's boxes (entryBox) go into an R-tree, each segment of the first set
+// asks it with queryBox, and every pair found goes through `inters` (the
+// crossing's code, its point written to x, y), in the order of the first
+// set's lines and segments, then the second's. Segments that `usable`
+// refuses are left out on both sides.
+template <class BoxType, class EntryBox, class QueryBox, class Usable, class Inters>
+void crossingsThroughTree(const std::vector<std::vector<PtXY>> &first, const std::vector<std::vector<PtXY>> &second,
+                          EntryBox entryBox, QueryBox queryBox, Usable usable, Inters inters,
+                          const std::function<void(const Crossing &)> &report)
 {
-    using Entry = std::pair<Box, std::pair<std::size_t, std::size_t>>;
+    using Entry = std::pair<BoxType, std::pair<std::size_t, std::size_t>>;
     std::vector<Entry> entries;
     for (std::size_t l = 0; l < second.size(); ++l)
         for (std::size_t s = 0; s + 1 < second[l].size(); ++s) {
             const PtXY &a = second[l][s], &b = second[l][s + 1];
-            // A segment with a non-finite end has no box, and LineInters
-            // would call it a partial overlap (1004) of every other segment:
-            // each of its comparisons with NaN fails. Such segments are left
-            // out on both sides.
-            if (!finite(a) || !finite(b)) continue;
-            entries.emplace_back(segmentBox(a, b, 0), std::make_pair(l, s));
+            if (!usable(a) || !usable(b)) continue;
+            entries.emplace_back(entryBox(a, b), std::make_pair(l, s));
         }
     // Bulk loading packs the tree in one pass.
     const bgi::rtree<Entry, bgi::rstar<16>> tree(entries.begin(), entries.end());
@@ -65,22 +71,38 @@ void findCrossings(const std::vector<std::vector<PtXY>> &first, const std::vecto
     for (std::size_t l = 0; l < first.size(); ++l)
         for (std::size_t s = 0; s + 1 < first[l].size(); ++s) {
             const PtXY &p1 = first[l][s], &p2 = first[l][s + 1];
-            if (!finite(p1) || !finite(p2)) continue;
+            if (!usable(p1) || !usable(p2)) continue;
             hits.clear();
-            tree.query(bgi::intersects(segmentBox(p1, p2, kMargin)), std::back_inserter(hits));
+            tree.query(bgi::intersects(queryBox(p1, p2)), std::back_inserter(hits));
             std::sort(hits.begin(), hits.end(), [](const Entry &a, const Entry &b) { return a.second < b.second; });
             for (const Entry &h : hits) {
                 const PtXY &p3 = second[h.second.first][h.second.second];
                 const PtXY &p4 = second[h.second.first][h.second.second + 1];
                 double x = NAN, y = NAN;
-                const std::int32_t code =
-                    glyphline::LineInters(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y, mode, &x, &y);
+                const std::int32_t code = inters(p1, p2, p3, p4, &x, &y);
                 if (!segmentsMeet(code)) continue;
                 Crossing c{l, s, h.second.first, h.second.second, code, std::nullopt};
                 if (code == glyphline::kInterCross) c.point = PtXY{x, y};
                 report(c);
             }
         }
+}
+
+}  // namespace
+
+void findCrossings(const std::vector<std::vector<PtXY>> &first, const std::vector<std::vector<PtXY>> &second,
+                   std::int32_t mode, const std::function<void(const Crossing &)> &report)
+{
+    // A segment with a non-finite end has no box, and LineInters would call
+    // it a partial overlap (1004) of every other segment: each of its
+    // comparisons with NaN fails. Such segments are left out on both sides.
+    crossingsThroughTree<Box>(
+        first, second, [](const PtXY &a, const PtXY &b) { return segmentBox(a, b, 0); },
+        [](const PtXY &a, const PtXY &b) { return segmentBox(a, b, kMargin); }, finite,
+        [mode](const PtXY &p1, const PtXY &p2, const PtXY &p3, const PtXY &p4, double *x, double *y) {
+            return glyphline::LineInters(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y, mode, x, y);
+        },
+        report);
 }
 
 std::vector<Crossing> findCrossings(const std::vector<std::vector<PtXY>> &first,
@@ -136,34 +158,12 @@ void findCrossingsOnGround(const Geodetic &ground, const std::vector<std::vector
         return Box3(Point3(std::min(ax, bx) - m, std::min(ay, by) - m, std::min(az, bz) - m),
                     Point3(std::max(ax, bx) + m, std::max(ay, by) + m, std::max(az, bz) + m));
     };
-    using Entry = std::pair<Box3, std::pair<std::size_t, std::size_t>>;
-    std::vector<Entry> entries;
-    for (std::size_t l = 0; l < second.size(); ++l)
-        for (std::size_t s = 0; s + 1 < second[l].size(); ++s) {
-            const PtXY &a = second[l][s], &b = second[l][s + 1];
-            if (!valid(a) || !valid(b)) continue;
-            entries.emplace_back(box(a, b), std::make_pair(l, s));
-        }
-    const bgi::rtree<Entry, bgi::rstar<16>> tree(entries.begin(), entries.end());
-    std::vector<Entry> hits;
-    for (std::size_t l = 0; l < first.size(); ++l)
-        for (std::size_t s = 0; s + 1 < first[l].size(); ++s) {
-            const PtXY &p1 = first[l][s], &p2 = first[l][s + 1];
-            if (!valid(p1) || !valid(p2)) continue;
-            hits.clear();
-            tree.query(bgi::intersects(box(p1, p2)), std::back_inserter(hits));
-            std::sort(hits.begin(), hits.end(), [](const Entry &a, const Entry &b) { return a.second < b.second; });
-            for (const Entry &h : hits) {
-                const PtXY &p3 = second[h.second.first][h.second.second];
-                const PtXY &p4 = second[h.second.first][h.second.second + 1];
-                double x = NAN, y = NAN;
-                const std::int32_t code = lineIntersOnGround(ground, p1, p2, p3, p4, mode, &x, &y);
-                if (!segmentsMeet(code)) continue;
-                Crossing c{l, s, h.second.first, h.second.second, code, std::nullopt};
-                if (code == glyphline::kInterCross) c.point = PtXY{x, y};
-                report(c);
-            }
-        }
+    crossingsThroughTree<Box3>(
+        first, second, box, box, valid,
+        [&](const PtXY &p1, const PtXY &p2, const PtXY &p3, const PtXY &p4, double *x, double *y) {
+            return lineIntersOnGround(ground, p1, p2, p3, p4, mode, x, y);
+        },
+        report);
 }
 
 }  // namespace gltool
