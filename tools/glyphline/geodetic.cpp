@@ -190,7 +190,10 @@ void Geodetic::snapEnds(std::vector<SegXY> &segments, double tolerance) const
     // Ends closer than the tolerance in east and north are closer than
     // tolerance * sqrt(2) in space, so they lie in the same or neighbouring
     // cells of a grid that size.
-    const double cell = tolerance * std::sqrt(2.0) * (1 + 1e-12);
+    // (At least a micrometre, so that cell numbers stay far inside 64 bits
+    // for any tolerance: a larger cell only brings more candidates, each
+    // still tested exactly.)
+    const double cell = std::max(tolerance * std::sqrt(2.0) * (1 + 1e-12), 1e-6);
     struct Key {
         std::int64_t i, j, k;
         bool operator==(const Key &o) const { return i == o.i && j == o.j && k == o.k; }
@@ -198,8 +201,9 @@ void Geodetic::snapEnds(std::vector<SegXY> &segments, double tolerance) const
     struct KeyHash {
         std::size_t operator()(const Key &k) const
         {
-            return static_cast<std::size_t>(k.i * 73856093) ^ static_cast<std::size_t>(k.j * 19349663) ^
-                   static_cast<std::size_t>(k.k * 83492791);
+            return static_cast<std::size_t>(static_cast<std::uint64_t>(k.i) * 73856093u ^
+                                            static_cast<std::uint64_t>(k.j) * 19349663u ^
+                                            static_cast<std::uint64_t>(k.k) * 83492791u);
         }
     };
     auto keyOf = [&](const End &e) {
