@@ -125,7 +125,7 @@ void addCrsOption(CLI::App *cmd, std::string &crs)
 {
     cmd->add_option("--crs", crs,
                     "for data in longitude and latitude: the projected CRS (metres) to compute in, e.g. EPSG:32633; "
-                    "by default a transverse Mercator projection centred on the data");
+                    "by default distances are metres on the ground, computed on the data's ellipsoid anywhere on Earth");
 }
 
 const OGRSpatialReference *definedCrs(const FeatureSource &source)
