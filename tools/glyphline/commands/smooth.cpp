@@ -55,19 +55,15 @@ Line smoothOnGround(const Geodetic &ground, glyphline::ModuleState &state, const
         ground.toTm(lon0, plane);
         Line curve;
         // A single segment longer than a window is a straight piece: its
-        // curve is the segment.
-        const bool straight = window.size() == 2 && !(std::fabs(plane.back().x) <= Geodetic::kWindowHalfWidth);
-        if (!straight) {
-            auto s = glyphline::smoothInPieces(state, plane, pieces);
-            if (s.status == glyphline::PiecesStatus::Ok) {
-                curve = std::move(s.line);
-                ground.fromTm(lon0, curve);
-                addStats(b, s.stats);
-                smoothed = true;
-            }
+        // curve is the segment itself.
+        if (window.size() == 2 && !(std::fabs(plane.back().x) <= Geodetic::kWindowHalfWidth)) {
+            smoothed = true;
+        } else if (auto s = glyphline::smoothInPieces(state, plane, pieces); s.status == glyphline::PiecesStatus::Ok) {
+            curve = std::move(s.line);
+            ground.fromTm(lon0, curve);
+            addStats(b, s.stats);
+            smoothed = true;
         }
-        // (A straight piece is a curve of its own, drawn as its segment.)
-        if (straight) smoothed = true;
         if (curve.size() < 2) curve = window;
         // Each window's curve starts and ends at its own end vertices.
         curve.front() = window.front();
