@@ -689,13 +689,16 @@ constexpr double kDegree = std::numbers::pi / 180;
 // difference of two nearly equal products for points close together (x
 // below), which costs a metre-long course about 1e-9 degrees; here x is
 // written as sin(phi2 - phi1) plus a term that is small where the points
-// are close, and the longitude difference is reduced exactly first.
+// are close. Both differences are taken in degrees, before the conversion
+// to radians rounds each coordinate (a 20 m course lost 1e-9 degrees to
+// that), and the longitude difference is reduced exactly.
 double courseOnSphere(double lon1, double lat1, double lon2, double lat2)
 {
     const double dLon = std::remainder(lon2 - lon1, 360.0) * kDegree;
+    const double dLat = (lat2 - lat1) * kDegree;
     const double phi1 = lat1 * kDegree, phi2 = lat2 * kDegree;
     const double s = std::sin(dLon / 2);
-    const double x = std::sin(phi2 - phi1) + 2 * s * s * std::cos(phi2) * std::sin(phi1);
+    const double x = std::sin(dLat) + 2 * s * s * std::cos(phi2) * std::sin(phi1);
     const double y = std::cos(phi2) * std::sin(dLon);
     double c = std::atan2(y, x) / kDegree;
     if (c < 0) c += 360;

@@ -41,10 +41,10 @@ def test_course_agrees_with_pyproj_on_the_sphere():
     rng = np.random.default_rng(2025)
     lon1, lat1 = uniform_points(rng, 10000)
     lon2, lat2 = uniform_points(rng, 10000)
-    # Short hops as well as long arcs.
+    # Short arcs (1 to 100 km) as well as long ones.
     near = rng.random(10000) < 0.3
-    lon2[near] = lon1[near] + rng.normal(scale=0.01, size=near.sum())
-    lat2[near] = np.clip(lat1[near] + rng.normal(scale=0.01, size=near.sum()), -89.9, 89.9)
+    lon2[near], lat2[near], _ = SPHERE.fwd(lon1[near], lat1[near], rng.uniform(-180, 180, near.sum()),
+                                           10.0 ** rng.uniform(3, 5, near.sum()))
     got = gg.course(lon1, lat1, lon2, lat2)
     want, _, _ = SPHERE.inv(lon1, lat1, lon2, lat2)
     assert got.shape == (10000,)
@@ -53,6 +53,25 @@ def test_course_agrees_with_pyproj_on_the_sphere():
     # The same on any sphere: the radius is not a parameter of the course.
     want_small, _, _ = pyproj.Geod(a=1000.0, b=1000.0).inv(lon1[:100], lat1[:100], lon2[:100], lat2[:100])
     assert np.abs(angle_diff(got[:100], want_small)).max() < 1e-9
+
+
+def test_course_of_short_arcs_keeps_its_precision():
+    # Under a kilometre pyproj's own azimuths drift (1.6e-9 degrees for an
+    # 18 m arc); the reference here is the spherical formula in extended
+    # precision, whose cancellation leaves about 1e-19 / (arc in radians)
+    # (below 1e-12 radians for arcs of a metre and more).
+    if np.finfo(np.longdouble).eps > 1e-18:
+        pytest.skip("no extended precision on this platform")
+    rng = np.random.default_rng(11)
+    lon1, lat1 = uniform_points(rng, 10000)
+    lat1 = np.clip(lat1, -89.0, 89.0)
+    lon2, lat2, _ = SPHERE.fwd(lon1, lat1, rng.uniform(-180, 180, 10000), 10.0 ** rng.uniform(0, 3, 10000))
+    got = gg.course(lon1, lat1, lon2, lat2)
+    ld = np.longdouble
+    deg = ld("3.14159265358979323846264338327950288") / 180
+    f1, f2, dl = lat1.astype(ld) * deg, lat2.astype(ld) * deg, (lon2.astype(ld) - lon1.astype(ld)) * deg
+    want = np.arctan2(np.cos(f2) * np.sin(dl), np.cos(f1) * np.sin(f2) - np.sin(f1) * np.cos(f2) * np.cos(dl)) / deg
+    assert np.abs(angle_diff(got, want.astype(np.float64))).max() < 1e-9
 
 
 @pytest.mark.parametrize("radius", [R, 1737400.0])
