@@ -135,7 +135,7 @@ function pointLists(name, op, records, params, ours) {
 // records allowed to take another branch (none unless given).
 function report(t, bound, diverging = 0) {
     const bounds = bound === 0 ? 'must be identical' : `bound ${bound} ulp${diverging ? `, ${100 * diverging}% another walk` : ''}`;
-    console.log(`# ${t.line()}  (${bounds})`);
+    console.log(`${t.line()}  (${bounds})`);
     if (bound === 0) {
         assert.equal(t.identical, t.records, `${t.name}: ${t.records - t.identical} records differ from the native library`);
         return;
