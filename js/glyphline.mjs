@@ -61,9 +61,39 @@ function failWith(code, what) {
 
 // ---- the module's memory ------------------------------------------------------------
 
-const f64 = (ptr, n) => new Float64Array(heap(), ptr, n);
-const u32 = (ptr, n) => new Uint32Array(heap(), ptr, n);
-const i32 = (ptr, n) => new Int32Array(heap(), ptr, n);
+// Views of the whole memory, made anew only when the heap has grown (a
+// view per call would give the garbage collector most of the work).
+let viewed = null;
+let F64;
+let U32;
+let I32;
+function views() {
+    const buffer = heap();
+    if (buffer !== viewed) {
+        viewed = buffer;
+        F64 = new Float64Array(buffer);
+        U32 = new Uint32Array(buffer);
+        I32 = new Int32Array(buffer);
+    }
+}
+// Copies in and out; pointers are those of the module's allocator, aligned
+// to 8 bytes.
+const put = (ptr, arr) => {
+    views();
+    F64.set(arr, ptr / 8);
+};
+const f64 = (ptr, n) => {
+    views();
+    return F64.slice(ptr / 8, ptr / 8 + n);
+};
+const u32 = (ptr, n) => {
+    views();
+    return U32.slice(ptr / 4, ptr / 4 + n);
+};
+const i32 = (ptr, n) => {
+    views();
+    return I32.slice(ptr / 4, ptr / 4 + n);
+};
 
 // The module's heap stops at 2 GiB; larger blocks are refused here, before
 // any size arithmetic can wrap.
@@ -93,9 +123,16 @@ function taking(fn) {
         core._glRelease();
     }
 }
-const slotPoints = () => f64(core._glPointsData(), 2 * core._glPointsSize()).slice();
-const slotF64 = (slot) => f64(core._glF64(slot), core._glF64Size(slot)).slice();
-const slotU32 = (slot) => u32(core._glU32(slot), core._glU32Size(slot)).slice();
+// The two doubles of the scalar functions' outputs.
+const OUT = core._glOut() / 8;
+const out2 = () => {
+    views();
+    return [F64[OUT], F64[OUT + 1]];
+};
+
+const slotPoints = () => f64(core._glPointsData(), 2 * core._glPointsSize());
+const slotF64 = (slot) => f64(core._glF64(slot), core._glF64Size(slot));
+const slotU32 = (slot) => u32(core._glU32(slot), core._glU32Size(slot));
 
 // ---- arguments ----------------------------------------------------------------------
 
@@ -215,17 +252,16 @@ export function bearings(vectors, { folded = false } = {}) {
     const v = flat(vectors, 2, 'vectors');
     const n = v.length / 2;
     return withBlocks([v.byteLength, n * 8], 'bearings', (pv, po) => {
-        f64(pv, v.length).set(v);
+        put(pv, v);
         core._glBearings(pv, po, n, folded ? 1 : 0);
-        return f64(po, n).slice();
+        return f64(po, n);
     });
 }
 
 /** The vector (x, y) turned counter-clockwise by `angle` degrees and given `length`: [x, y]. */
 export function rotate(x, y, length, angle) {
     core._glRotate(number(x, 'x'), number(y, 'y'), number(length, 'length'), number(angle, 'angle'));
-    const out = f64(core._glOut(), 2);
-    return [out[0], out[1]];
+    return out2();
 }
 
 /** rotate over a Float64Array of x, y pairs; length and angle: one number, or one per vector. */
@@ -235,11 +271,11 @@ export function rotateMany(vectors, length, angle) {
     const [len, ls] = perElement(length, n, 'length');
     const [ang, as] = perElement(angle, n, 'angle');
     return withBlocks([v.byteLength, len.byteLength, ang.byteLength], 'rotateMany', (pv, pl, pa) => {
-        f64(pv, v.length).set(v);
-        f64(pl, len.length).set(len);
-        f64(pa, ang.length).set(ang);
+        put(pv, v);
+        put(pl, len);
+        put(pa, ang);
         core._glRotates(pv, n, pl, ls, pa, as);
-        return f64(pv, v.length).slice();
+        return f64(pv, v.length);
     });
 }
 
@@ -253,9 +289,9 @@ export function segmentLengths(segments) {
     const s = segmentArray(segments, 'segments');
     const n = s.length / 4;
     return withBlocks([s.byteLength, n * 8], 'segmentLengths', (ps, po) => {
-        f64(ps, s.length).set(s);
+        put(ps, s);
         core._glSegLens(ps, po, n);
-        return f64(po, n).slice();
+        return f64(po, n);
     });
 }
 
@@ -285,8 +321,8 @@ export function intersect(a, b, mode = 1) {
     const p = flat([a], 4, 'a');
     const q = flat([b], 4, 'b');
     const code = core._glIntersect(p[0], p[1], p[2], p[3], q[0], q[1], q[2], q[3], modeArg(mode));
-    const out = f64(core._glOut(), 2);
-    return { code, name: INTERSECT_CODES[code], x: out[0], y: out[1] };
+    const [x, y] = out2();
+    return { code, name: INTERSECT_CODES[code], x, y };
 }
 
 /**
@@ -305,10 +341,10 @@ export function intersectMany(a, b, mode = 1) {
     const n = na === 0 || nb === 0 ? 0 : Math.max(na, nb);
     const m = modeArg(mode);
     return withBlocks([p.byteLength, q.byteLength, n * 4, n * 16], 'intersectMany', (pa, pb, pc, po) => {
-        f64(pa, p.length).set(p);
-        f64(pb, q.length).set(q);
+        put(pa, p);
+        put(pb, q);
         core._glIntersects(pa, na, pb, nb, m, pc, po);
-        return { codes: i32(pc, n).slice(), points: f64(po, 2 * n).slice() };
+        return { codes: i32(pc, n), points: f64(po, 2 * n) };
     });
 }
 
@@ -324,9 +360,9 @@ export function courses(quads) {
     const q = flat(quads, 4, 'quads');
     const n = q.length / 4;
     return withBlocks([q.byteLength, n * 8], 'courses', (pq, po) => {
-        f64(pq, q.length).set(q);
+        put(pq, q);
         core._glCourses(pq, po, n);
-        return f64(po, n).slice();
+        return f64(po, n);
     });
 }
 
@@ -342,8 +378,7 @@ function radiusArg(radius) {
 export function destination(lon, lat, course, distance, radius = EARTH_RADIUS) {
     core._glDestination(number(lon, 'lon'), number(lat, 'lat'), number(course, 'course'),
         number(distance, 'distance'), radiusArg(radius));
-    const out = f64(core._glOut(), 2);
-    return [out[0], out[1]];
+    return out2();
 }
 
 /** destination for a Float64Array of lon, lat pairs; course and distance: one number, or one per point. */
@@ -354,11 +389,11 @@ export function destinations(points, course, distance, radius = EARTH_RADIUS) {
     const [d, ds] = perElement(distance, n, 'distance');
     const r = radiusArg(radius);
     return withBlocks([p.byteLength, c.byteLength, d.byteLength], 'destinations', (pp, pc, pd) => {
-        f64(pp, p.length).set(p);
-        f64(pc, c.length).set(c);
-        f64(pd, d.length).set(d);
+        put(pp, p);
+        put(pc, c);
+        put(pd, d);
         core._glDestinations(pp, n, pc, cs, pd, ds, r);
-        return f64(pp, p.length).slice();
+        return f64(pp, p.length);
     });
 }
 
@@ -380,7 +415,7 @@ export function chains(segments, { scale = 1, junctions = 'through', dropZeroLen
     }
     const n = s.length / 4;
     return withBlocks([s.byteLength], 'chains', (ps) => {
-        f64(ps, s.length).set(s);
+        put(ps, s);
         return taking(() => {
             failWith(core._glChains(ps, n, scale, junctions === 'stop' ? 1 : 0, dropZeroLength ? 1 : 0), 'chains');
             const pts = slotPoints();
@@ -419,7 +454,7 @@ export function smooth(line, { pieceVertices = 6, carry = 1, steps = 19 } = {}) 
     integer(carry, 'carry');
     integer(steps, 'steps');
     return withBlocks([p.byteLength], 'smooth', (pp) => {
-        f64(pp, p.length).set(p);
+        put(pp, p);
         return taking(() => {
             const status = core._glSmooth(pp, n, pieceVertices, carry, steps);
             failWith(status, 'smooth');
@@ -443,7 +478,7 @@ function pointList(line, spacing, bends, factor, side, maxPoints, what) {
     number(spacing, 'spacing');
     const cap = maxPointsOption(maxPoints);
     return withBlocks([p.byteLength], what, (pp) => {
-        f64(pp, p.length).set(p);
+        put(pp, p);
         return taking(() => {
             failWith(core._glPoints(pp, n, spacing, bends, factor, side, cap), what);
             return slotPoints();

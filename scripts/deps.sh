@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the builds and tests need, if any is missing.
+# With --bench-js also the JavaScript benchmark's development dependencies
+# (turf.js), from bench/js/package-lock.json.
 set -euo pipefail
+
+if [ "${1:-}" = "--bench-js" ]; then
+    "$0"
+    cd "$(dirname "$0")/../bench/js"
+    exec npm ci --no-audit --no-fund
+fi
 
 packages=(
     cmake make g++ pkg-config
@@ -18,6 +26,7 @@ packages=(
     python3-pytest python3-shapely python3-geopandas python3-fiona  # its tests
     python3-dask python3-distributed                # its partitioned run and example
     dpkg-dev lintian                                # the Debian packages: dpkg-shlibdeps, checks
+    emscripten nodejs chromium                      # wasm: the npm package, its Node tests, the demo page
 )
 
 missing=()
