@@ -6,8 +6,9 @@
 //
 // The package is imported from build/wasm/js/package (GLYPHLINE_JS_PACKAGE
 // names another glyphline.mjs); turf from bench/js/node_modules (npm ci).
-// With --write the table replaces the part of RESULTS.md between the
-// markers <!-- turf.js begin --> and <!-- turf.js end -->.
+// With --write the section replaces the part of RESULTS.md between the
+// markers <!-- turf-js:begin --> and <!-- turf-js:end -->, or is appended
+// with them (bench/run.sh keeps it).
 import { readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -210,11 +211,13 @@ console.log(table);
 const w = process.argv.indexOf('--write');
 if (w > 0) {
     const file = process.argv[w + 1];
+    const begin = '<!-- turf-js:begin -->';
+    const end = '<!-- turf-js:end -->';
+    const section = `${begin}\n## The npm package beside turf.js\n\n${table}\n${end}`;
     const text = readFileSync(file, 'utf8');
-    const begin = '<!-- turf.js begin -->';
-    const end = '<!-- turf.js end -->';
     const i = text.indexOf(begin);
     const j = text.indexOf(end);
-    if (i < 0 || j < i) throw new Error(`${file} has no ${begin} ... ${end} section`);
-    writeFileSync(file, `${text.slice(0, i + begin.length)}\n${table}\n${text.slice(j)}`);
+    writeFileSync(file, i >= 0 && j > i
+        ? `${text.slice(0, i)}${section}${text.slice(j + end.length)}`
+        : `${text.trimEnd()}\n\n${section}\n`);
 }
