@@ -289,10 +289,12 @@ test('smoothing and bend-adjusted points within their bounds', () => {
     assert.ok(native.done());
     report(t, 4);
 
-    // The bend-adjusted walk branches on its turns, so a turn a few ulp
-    // away sends some lines' points another way from there on (measured:
-    // 6.3% of these lines, their points counted differently or moved by
-    // parts of a spacing); the others differ in the last bits.
+    // The bend-adjusted walk compares its turns in whole degrees and by
+    // sign, so a turn of exactly 0 here and a few ulp there (or a hair
+    // either side of a whole degree) sends a line's points another way from
+    // there on (measured: 6.3% of these lines, their points counted
+    // differently or moved by parts of a spacing); the others differ in the
+    // last bits.
     const records = lines.map((line) => ({ line, spacing: lineLength(line) / rnd.uniform(3, 300), factor: rnd.pick([1, 0.5, 3]), side: rnd.int(0, 1) }));
     report(pointLists('bendPoints', 'bend', records, (r) => [r.spacing, r.factor, r.side, 1e7],
         (r) => gl.bendPoints(r.line, r.spacing, { factor: r.factor, side: r.side })), 32, 0.13);
