@@ -162,7 +162,7 @@ function flat(arr, width, name) {
     for (let i = 0; i < arr.length; i++) {
         const e = arr[i];
         const items = Array.isArray(e) && width === 4 && e.length === 2 ? [...pair(e[0], name, i), ...pair(e[1], name, i)] : e;
-        if (!Array.isArray(items) || items.length < width) {
+        if (!(Array.isArray(items) || items instanceof Float64Array) || items.length < width) {
             throw new TypeError(`${name}[${i}]: expected ${width} numbers`);
         }
         for (let k = 0; k < width; k++) out[i * width + k] = number(items[k], `${name}[${i}][${k}]`);

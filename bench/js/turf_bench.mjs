@@ -205,6 +205,14 @@ const lines = [
     '| --- | --- | --- | ---: | ---: | ---: | ---: | :---: | --- |',
     ...rows.map((r) => `| ${r.job} | \`${r.peer}\` | \`${r.ours}\` | ${fmt(r.turfNs)} | ${fmt(r.oursNs)} | ${r.ratio.toFixed(4)} | ≤ ${r.goal} | ${r.ratio <= r.goal ? 'yes' : 'no'} | ${r.diff} |`),
 ];
+lines.push(
+    '',
+    'bearing and destination are bounded by their mathematics: per element the library\'s formulas take six to eight',
+    'sines, cosines and arc functions besides atan2 (and asin), turf\'s about as many, and the module\'s (emscripten\'s',
+    'musl) are only somewhat faster than V8\'s `Math` ones; what the package saves is turf\'s handling of coordinates',
+    'and GeoJSON around them. along and lineIntersect are walks and arithmetic, where WebAssembly\'s loop and the',
+    'package\'s one pass over each line (turf\'s along walks from the line\'s start for every point) count.',
+);
 const table = lines.join('\n');
 console.log(table);
 

@@ -89,6 +89,7 @@ test('intersect: every result code, named, with the point where the library give
         else assert.ok(Number.isNaN(r.x) && Number.isNaN(r.y), 'no point written');
     }
     assert.equal(gl.INTERSECT_CODES[1004], 'overlap');
+    assert.deepEqual(gl.intersect(Float64Array.of(0, 0, 2, 2), Float64Array.of(0, 2, 2, 0)), gl.intersect([0, 0, 2, 2], [0, 2, 2, 0]));
 
     // Pairwise, and one segment against many, as the single calls give.
     const a = cases.map((c) => c[0]);
