@@ -67,8 +67,8 @@ const segB = segA.map(([x1, y1, x2, y2]) => {
 // ---- timing -------------------------------------------------------------------------
 
 // Nanoseconds per element of turf's and of the package's version of a job:
-// rounds of about 200 ms each, turf's and ours taking turns so that both
-// meet the same load, and the best of seven rounds of each.
+// rounds of about 100 ms each, turf's and ours taking turns so that both
+// meet the same load, and the best of fifteen rounds of each.
 function round(elements, fn) {
     let reps = 0;
     const t0 = process.hrtime.bigint();
@@ -77,14 +77,14 @@ function round(elements, fn) {
         fn();
         reps++;
         t1 = process.hrtime.bigint();
-    } while (t1 - t0 < 200_000_000n);
+    } while (t1 - t0 < 100_000_000n);
     return Number(t1 - t0) / reps / elements;
 }
 
 function compare(turfElements, turfFn, ourElements, ourFn) {
     let t = Infinity;
     let o = Infinity;
-    for (let r = 0; r < 7; r++) {
+    for (let r = 0; r < 15; r++) {
         t = Math.min(t, round(turfElements, turfFn));
         o = Math.min(o, round(ourElements, ourFn));
     }
@@ -199,7 +199,7 @@ const fmt = (v) => (v >= 100 ? v.toFixed(0) : v >= 10 ? v.toFixed(1) : v.toFixed
 const lines = [
     `Node ${process.version}, ${cpus()[0].model}, ${cpus().length} cores; @turf/turf ${JSON.parse(readFileSync(`${here}node_modules/@turf/turf/package.json`)).version}, glyphline ${gl.version}.`,
     `Load average before ${loadBefore.map((v) => v.toFixed(2)).join(' ')}, after ${loadAfter.map((v) => v.toFixed(2)).join(' ')} (1, 5, 15 min). All rows from one run of \`bench/js/run.sh\`;`,
-    'ns per element: the best of seven rounds of about 200 ms each, turf\'s and glyphline\'s rounds taking turns.',
+    'ns per element: the best of fifteen rounds of about 100 ms each, turf\'s and glyphline\'s rounds taking turns.',
     '',
     '| job | turf.js | glyphline | turf ns | glyphline ns | ratio | goal | met | largest difference |',
     '| --- | --- | --- | ---: | ---: | ---: | ---: | :---: | --- |',
