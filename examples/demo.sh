@@ -48,4 +48,4 @@ fi
 echo
 echo "GIS files (open in any GIS): $out/smoothed.gpkg $out/labels.shp $out/labels.geojson $out/chain.geojson"
 echo "pictures (open in any browser):"
-for f in "$out"/*.svg "$out"/*.png; do [ -e "$f" ] && echo "  $f"; done
+for f in "$out"/*.svg "$out"/*.png; do if [ -e "$f" ]; then echo "  $f"; fi; done
