@@ -15,6 +15,7 @@ packages=(
     g++-multilib qemu-user                          # i386: 32-bit stdcall host
     clang libclang-rt-14-dev                        # fuzz: libFuzzer and sanitizers
     python3 python3-dev pybind11-dev python3-numpy  # the Python package, for /usr/bin/python3
+    python3-pyproj python3-setuptools python3-venv  # its CRS handling; pip install . offline
     python3-pytest python3-shapely python3-geopandas python3-fiona  # its tests
     python3-dask python3-distributed                # its partitioned run and example
     dpkg-dev lintian                                # the Debian packages: dpkg-shlibdeps, checks
