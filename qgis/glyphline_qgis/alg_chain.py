@@ -106,7 +106,7 @@ class ChainSegments(QgsProcessingAlgorithm):
             f = QgsFeature(fields)
             f.setGeometry(from_shapely(c.geometry))
             f.setAttributes([i + 1, c.closed, c.segments, ",".join(str(s) for s in c.sources)])
-            add(sink, f, sink_id, self.OUTPUT, self)
+            add(sink, f, parameters, self.OUTPUT, self)
             feedback.setProgress(60.0 + 40.0 * (i + 1) / n)
         rings = sum(1 for c in result.chains if c.closed)
         feedback.pushInfo(

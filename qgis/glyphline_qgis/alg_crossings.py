@@ -95,7 +95,7 @@ class LineCrossings(QgsProcessingAlgorithm):
             if r.code == 1:
                 f.setGeometry(QgsGeometry.fromPointXY(QgsPointXY(r.x, r.y)))
             f.setAttributes([r.a_fid, r.a_part, r.a_seg, r.b_fid, r.b_part, r.b_seg, r.code, engine.meaning(r.code)])
-            add(sink, f, sink_id, self.OUTPUT, self)
+            add(sink, f, parameters, self.OUTPUT, self)
             feedback.setProgress(60.0 + 40.0 * (i + 1) / len(rows))
         feedback.pushInfo(f"{sum(1 for r in rows if r.code == 1)} crossings, "
                           f"{sum(1 for r in rows if r.code != 1)} overlaps.")

@@ -168,7 +168,7 @@ class GreatCircleCourse(_GreatCircle):
             elif geometry is not None and not lines:
                 out.setGeometry(geometry)
             out.setAttributes(feature.attributes() + values)
-            add(sink, out, sink_id, self.OUTPUT, self)
+            add(sink, out, parameters, self.OUTPUT, self)
         return {self.OUTPUT: sink_id}
 
 
@@ -232,5 +232,5 @@ class GreatCircleDestination(_GreatCircle):
                     dest = to_wgs84.transform(QgsPointXY(values[0], values[1]), QgsCoordinateTransform.ReverseTransform)
                     out.setGeometry(QgsGeometry.fromPointXY(dest))
             out.setAttributes(feature.attributes() + values)
-            add(sink, out, sink_id, self.OUTPUT, self)
+            add(sink, out, parameters, self.OUTPUT, self)
         return {self.OUTPUT: sink_id}

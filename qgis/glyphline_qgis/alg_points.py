@@ -19,7 +19,7 @@ from qgis.core import (
 from qgis.PyQt.QtCore import QVariant
 
 from . import engine
-from .common import FeatureLoop, add, pyproj_crs, require_package, to_shapely
+from .common import FeatureLoop, add, fields_for_many, pyproj_crs, require_package, to_shapely
 
 METHODS = ("equal", "bends")
 
@@ -77,7 +77,7 @@ class PointsAlongLines(QgsProcessingAlgorithm):
         if not spacing > 0:
             raise QgsProcessingException("The spacing must be greater than 0.")
 
-        fields = QgsFields(source.fields())
+        fields = fields_for_many(source.fields())
         for name, kind in (("part", QVariant.Int), ("point", QVariant.Int),
                            ("distance", QVariant.Double), ("bearing", QVariant.Double)):
             fields.append(QgsField(name, kind))
@@ -99,7 +99,7 @@ class PointsAlongLines(QgsProcessingAlgorithm):
                 f = QgsFeature(fields)
                 f.setGeometry(QgsGeometry.fromPointXY(QgsPointXY(r.x, r.y)))
                 f.setAttributes(attrs + [r.part, r.point, r.distance, r.bearing])
-                add(sink, f, sink_id, self.OUTPUT, self)
+                add(sink, f, parameters, self.OUTPUT, self)
             total += len(rows)
         feedback.pushInfo(f"{total} points.")
         return {self.OUTPUT: sink_id}

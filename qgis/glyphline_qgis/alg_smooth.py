@@ -118,7 +118,7 @@ class SmoothLines(QgsProcessingAlgorithm):
                     out.setGeometry(g)
                     stats = [st[name] for name, _ in STAT_FIELDS]
             out.setAttributes(feature.attributes() + stats)
-            add(sink, out, sink_id, self.OUTPUT, self)
+            add(sink, out, parameters, self.OUTPUT, self)
             count += 1
         feedback.pushInfo(f"{count} features smoothed.")
         return {self.OUTPUT: sink_id}

@@ -4,6 +4,7 @@ loop over features with progress and cancellation."""
 
 from qgis.core import (
     QgsFeature,
+    QgsField,
     QgsFeatureRequest,
     QgsFeatureSink,
     QgsGeometry,
@@ -110,9 +111,25 @@ class FeatureLoop:
             self.feedback.setProgress(self.start + (i + 1) * step)
 
 
-def add(sink, feature, sink_id, parameter_name, algorithm):
+def add(sink, feature, parameters, parameter_name, algorithm):
     if not sink.addFeature(feature, QgsFeatureSink.FastInsert):
-        raise QgsProcessingException(algorithm.writeFeatureError(sink, {parameter_name: sink_id}))
+        raise QgsProcessingException(algorithm.writeFeatureError(sink, parameters, parameter_name))
+
+
+def fields_for_many(source_fields):
+    """The source's fields for an output with several features per input
+    feature: a field named fid (GeoPackage's feature id, which QGIS shows as
+    a field) would repeat and the GeoPackage would refuse the second, so it
+    comes out as src_fid."""
+    from qgis.core import QgsFields
+
+    out = QgsFields()
+    for i in range(source_fields.count()):
+        f = QgsField(source_fields.at(i))
+        if f.name().lower() == "fid":
+            f.setName("src_fid")
+        out.append(f)
+    return out
 
 
 def new_feature(fields, geometry=None, attributes=()):

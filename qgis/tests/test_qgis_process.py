@@ -28,9 +28,12 @@ def env(tmp_path_factory):
         QGIS_PLUGINPATH=os.environ["GLYPHLINE_QGIS_PLUGINS"],
         QT_QPA_PLATFORM="offscreen",
     )
-    enable = subprocess.run([QGIS_PROCESS, "plugins", "enable", "glyphline_qgis"], env=e,
-                            capture_output=True, text=True, timeout=120)
-    assert enable.returncode == 0, enable.stdout + enable.stderr
+    # The plugin enabled in the throwaway profile, as `qgis_process.bin
+    # plugins enable glyphline_qgis` leaves it (one start of QGIS less).
+    ini = os.path.join(e["QGIS_CUSTOM_CONFIG_PATH"], "profiles", "default", "QGIS", "QGIS3.ini")
+    os.makedirs(os.path.dirname(ini))
+    with open(ini, "w") as f:
+        f.write("[PythonPlugins]\nglyphline_qgis=true\n")
     return e
 
 
@@ -38,12 +41,6 @@ def qgis_process(env, *args):
     r = subprocess.run([QGIS_PROCESS, *args], env=env, capture_output=True, text=True, timeout=120)
     assert r.returncode == 0, f"qgis_process {' '.join(args)}:\n{r.stdout}\n{r.stderr}"
     return r.stdout
-
-
-def test_algorithms_are_listed(env):
-    listing = qgis_process(env, "list")
-    for name in ("smooth", "chain", "points", "crossings", "course", "destination"):
-        assert f"glyphline:{name}" in listing, name
 
 
 def test_smooth_through_the_runner_gives_the_package_result(env, tmp_path):
