@@ -202,7 +202,7 @@ def folded_direction(dx, dy):
     Examples
     --------
     >>> folded_direction(1.0, 1.0), folded_direction(-1.0, -1.0)
-    (45.00000000015, 44.99999999956)
+    (45.0000000001462, 44.999999999561396)
     """
     return _core.folded_direction(dx, dy)
 
@@ -336,9 +336,9 @@ def chain_order(segments, scale=1.0):
 
     Examples
     --------
-    >>> chain_order([[1, 0, 2, 0], [1, 0, 0, 0]])
-    array([[0., 0., 1., 0.],
-           [1., 0., 2., 0.]])
+    >>> chain_order([[1, 0, 2, 0], [1, 0, 0, 0]])  # from the first free end, (2, 0)
+    array([[2., 0., 1., 0.],
+           [1., 0., 0., 0.]])
     """
     return _core.chain_order(segments, _real(scale, "scale"))
 

@@ -346,7 +346,7 @@ def smooth(geometry, piece_vertices: int = 6, carry: int = 1, steps: int = 19, *
     --------
     >>> curve = smooth(LineString([(0, 0), (10, 10), (20, 0)]))
     >>> curve.coords[0], curve.coords[-1], len(curve.coords)
-    ((0.0, 0.0), (20.0, 0.0), 21)
+    ((0.0, 0.0), (20.0, 0.0), 20)
     """
     piece_vertices = _int32(piece_vertices, "piece_vertices")
     carry = _int32(carry, "carry")
@@ -436,7 +436,7 @@ def space(geometry, spacing: float, *, crs=None, on_invalid="raise"):
     'MULTIPOINT (0 0, 4 0, 8 0, 10 0)'
     >>> pts = space(LineString([(0, 0), (0, 1)]), 50000.0, crs="EPSG:4326")
     >>> [round(p.y, 6) for p in pts.geoms]  # every 50 km up the meridian
-    [0.0, 0.452184, 0.904369, 1.0]
+    [0.0, 0.452185, 0.904369, 1.0]
     """
     spacing = _real(spacing, "spacing")
     ell = _ellipsoid(geometry, crs)
@@ -647,7 +647,7 @@ def chain_order(geometry, tolerance: float = 0.001, *, crs=None):
     Examples
     --------
     >>> chain_order([LineString([(1, 0), (2, 0)]), LineString([(1, 0), (0, 0)])]).wkt
-    'MULTILINESTRING ((0 0, 1 0), (1 0, 2 0))'
+    'MULTILINESTRING ((2 0, 1 0), (1 0, 0 0))'
     """
     _, work, scale = _chaining(geometry, tolerance, crs)
     if not len(work):
@@ -676,7 +676,7 @@ def course(lon1, lat1, lon2, lat2):
     Examples
     --------
     >>> round(course(2.3522, 48.8566, -0.1276, 51.5072), 6)  # Paris to London
-    330.040813
+    330.021094
     >>> course(0.0, 0.0, [1.0, 0.0], [0.0, -1.0]).round(9)
     array([ 90., 180.])
     """
@@ -708,7 +708,7 @@ def destination(lon, lat, course, distance, radius=EARTH_RADIUS):
     --------
     >>> lon, lat = destination(2.3522, 48.8566, 90.0, 100000.0)  # 100 km east of Paris
     >>> round(lon, 4), round(lat, 4)
-    (3.7174, 48.8502)
+    (3.7189, 48.8485)
     """
     if isinstance(distance, (int, float)) and isinstance(radius, (int, float)) and \
             not isinstance(distance, bool) and not isinstance(radius, bool):

@@ -682,21 +682,35 @@ std::int32_t addVertex(State &st, py::handle bufArg, std::int32_t count, double 
 
 // ---- natural units ------------------------------------------------------------------------
 
-// Great circles in degrees, longitudes east positive: the library's course
-// and destination with the conversions done here, in full precision.
+// Great circles in degrees, longitudes east positive, in full precision.
 constexpr double kDegree = std::numbers::pi / 180;
 
-// The course in [0, 360): sphGetbrg's 360 (a hair west of north) is north,
-// and its -0 is 0.
+// The initial course from (lon1, lat1) to (lon2, lat2), degrees in [0, 360),
+// never -0; 0 for coincident points. The export's formula takes the
+// difference of two nearly equal products for points close together (x
+// below), which costs a metre-long course about 1e-9 degrees; here x is
+// written as sin(phi2 - phi1) plus a term that is small where the points
+// are close, and the longitude difference is reduced exactly first.
+double courseOnSphere(double lon1, double lat1, double lon2, double lat2)
+{
+    const double dLon = std::remainder(lon2 - lon1, 360.0) * kDegree;
+    const double phi1 = lat1 * kDegree, phi2 = lat2 * kDegree;
+    const double s = std::sin(dLon / 2);
+    const double x = std::sin(phi2 - phi1) + 2 * s * s * std::cos(phi2) * std::sin(phi1);
+    const double y = std::cos(phi2) * std::sin(dLon);
+    double c = std::atan2(y, x) / kDegree;
+    if (c < 0) c += 360;
+    if (c >= 360) c -= 360;
+    return c + 0.0;
+}
+
 py::object courseNatural(py::handle lon1, py::handle lat1, py::handle lon2, py::handle lat2)
 {
     Elementwise a{{lon1, "lon1"}, {lat1, "lat1"}, {lon2, "lon2"}, {lat2, "lat2"}};
     auto out = a.output();
     double *o = out.data();
     eachOfFour(a, [o](py::ssize_t i, double lo1, double la1, double lo2, double la2) {
-        double c = gl::sphGetbrg(lo1, la1, lo2, la2);
-        if (c >= 360) c -= 360;
-        o[i] = c + 0.0;
+        o[i] = courseOnSphere(lo1, la1, lo2, la2);
     });
     return out.result();
 }

@@ -275,7 +275,8 @@ def test_smallest_arrays_stay_inside_their_memory(before):
 def test_each_argument_empty_in_turn_reads_nothing(before):
     # An empty array beside one-element arrays broadcasts to an empty result;
     # the empty array sits right at an inaccessible page, so reading its
-    # element 0 (as intersect once did) kills the process.
+    # element 0 (as intersect once did) kills the process. A one-element
+    # array broadcast against longer ones is read at its one element.
     g = Guarded()
     for fn, arity in ELEMENTWISE:
         for k in range(arity):
@@ -283,6 +284,11 @@ def test_each_argument_empty_in_turn_reads_nothing(before):
             args[k] = g.array((0,), before)
             for out in _outputs(fn(*args)):
                 assert out.shape == (0,), (fn.__name__, k)
+            # And one element against three: read at that one place only.
+            args = [g.array((3,), before, 1.0) for _ in range(arity)]
+            args[k] = g.array((1,), before, 1.0)
+            for out in _outputs(fn(*args)):
+                assert out.shape == (3,), (fn.__name__, k)
     seg = g.array((1, 4), before, 1.0)
     seg[0] = (0.0, 0.0, 1.0, 1.0)
     for a, b in [(g.array((0, 4), before), seg), (seg, g.array((0, 4), before)),

@@ -152,7 +152,9 @@ def test_series_keep_index_name_and_crs_and_missing_rows():
     line = LineString([(0, 0), (10, 0), (10, 10)])
     empty = shapely.wkt.loads("LINESTRING EMPTY")
     geo = geopandas.GeoSeries([line, None, empty], index=["a", "b", "c"], crs="EPSG:32633", name="roads")
-    plain = pandas.Series([line, None, empty], index=[10, 20, 30], name="roads")
+    rows = np.empty(3, dtype=object)  # filled one by one: shapely 1.8 would be read as arrays
+    rows[0], rows[1], rows[2] = line, None, empty
+    plain = pandas.Series(rows, index=[10, 20, 30], name="roads")
     for series, kind in [(geo, geopandas.GeoSeries), (plain, pandas.Series)]:
         for out in (gg.smooth(series), gg.space(series, 3.0), gg.space_bends(series, 3.0), gg.bezier_curve(series)):
             assert type(out) is kind
