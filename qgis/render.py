@@ -1,7 +1,7 @@
 """Draws contour lines and their smoothed curves with QGIS's own map renderer,
 headless, into a PNG:
 
-    QT_QPA_PLATFORM=offscreen python3 qgis/render.py CONTOURS SMOOTHED OUT.png
+    QT_QPA_PLATFORM=offscreen python3 qgis/render.py CONTOURS SMOOTHED OUT.png [WIDTH HEIGHT]
 
 CONTOURS and SMOOTHED are line layers any OGR format holds (the first layer
 of each is drawn): the contours thin and grey, the curves in blue over them.
@@ -69,6 +69,6 @@ def main(contours, smoothed, out, size=(1200, 900)):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 6):
         raise SystemExit(__doc__)
-    main(*sys.argv[1:])
+    main(*sys.argv[1:4], *([(int(sys.argv[4]), int(sys.argv[5]))] if len(sys.argv) == 6 else []))

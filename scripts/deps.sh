@@ -18,6 +18,7 @@ packages=(
     python3-pyproj python3-setuptools python3-venv  # its CRS handling; pip install . offline
     python3-pytest python3-shapely python3-geopandas python3-fiona  # its tests
     python3-dask python3-distributed                # its partitioned run and example
+    qgis python3-qgis qgis-providers python3-gdal   # the QGIS plugin and its tests
     dpkg-dev lintian                                # the Debian packages: dpkg-shlibdeps, checks
 )
 
