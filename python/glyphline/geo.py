@@ -740,8 +740,8 @@ class SmoothStats(NamedTuple):
     points: int  #: vertices written
     pieces: int  #: curves sampled
     max_turn: float  #: largest turn between two steps of a curve
-    min_dir: Optional[float]  #: smallest step direction; None when no curve turned
-    max_dir: Optional[float]  #: largest step direction; None when no curve turned
+    min_dir: Optional[float]  #: smallest step direction; None when no step was taken
+    max_dir: Optional[float]  #: largest step direction; None when no step was taken
     run_bend: float  #: largest one-sided bend
 
 

@@ -50,7 +50,7 @@ class SmoothLines(QgsProcessingAlgorithm):
             "its last, so closed lines (rings) stay closed.<br><br>"
             "New fields, summed or taken as extremes over the parts of a multi-line: <b>points</b> (vertices "
             "written), <b>pieces</b> (curves), <b>max_turn</b> (largest turn between two steps of a curve), "
-            "<b>min_dir</b>/<b>max_dir</b> (range of step directions, empty when no curve turns) and "
+            "<b>min_dir</b>/<b>max_dir</b> (range of step directions, empty when no step was taken) and "
             "<b>run_bend</b> (largest one-sided bend), all in degrees.<br><br>"
             "Units: layers in longitude and latitude are smoothed in metres on the ground (in transverse "
             "Mercator windows along the line), so that no curve is distorted by the meridians' convergence; "
