@@ -44,7 +44,7 @@ from __future__ import annotations
 
 import math
 import warnings
-from typing import Callable
+from typing import Callable, NamedTuple, Optional
 
 import numpy as np
 import shapely.wkb
@@ -57,6 +57,14 @@ from .exports import _core, _int32, _real
 
 __all__ = [
     "smooth",
+    "smooth_with_stats",
+    "SmoothStats",
+    "points_along",
+    "POINT_ALONG",
+    "chain_lines",
+    "ChainLine",
+    "crossings",
+    "CROSSING",
     "bezier_curve",
     "space",
     "space_bends",
@@ -720,3 +728,243 @@ def destination(lon, lat, course, distance, radius=EARTH_RADIUS):
             raise ValueError(f"argument 'radius': shape {r.shape} does not broadcast with shape {d.shape} "
                              "of argument 'distance'") from None
     return _core.destination_natural(lon, lat, course, angle)
+
+
+# ---- records per line, for programs that write fields per feature ---------------------------
+
+
+class SmoothStats(NamedTuple):
+    """How one geometry's lines bent as :func:`smooth_with_stats` smoothed
+    them: sums and extremes over its lines, degrees."""
+
+    points: int  #: vertices written
+    pieces: int  #: curves sampled
+    max_turn: float  #: largest turn between two steps of a curve
+    min_dir: Optional[float]  #: smallest step direction; None when no step was taken
+    max_dir: Optional[float]  #: largest step direction; None when no step was taken
+    run_bend: float  #: largest one-sided bend
+
+
+def smooth_with_stats(geometry, piece_vertices: int = 6, carry: int = 1, steps: int = 19, *, crs=None):
+    """One geometry smoothed as :func:`smooth` does it, with its bend statistics.
+
+    Parameters
+    ----------
+    geometry : LineString or MultiLineString
+    piece_vertices, carry, steps, crs
+        As in :func:`smooth`.
+
+    Returns
+    -------
+    (geometry, SmoothStats)
+        The same geometry :func:`smooth` gives, and the statistics gathered
+        over its lines.
+
+    Examples
+    --------
+    >>> curve, stats = smooth_with_stats(LineString([(0, 0), (10, 10), (20, 0)]))
+    >>> len(curve.coords), stats.points, stats.pieces, round(stats.max_turn, 3)
+    (20, 20, 1, 6.009)
+    """
+    piece_vertices = _int32(piece_vertices, "piece_vertices")
+    carry = _int32(carry, "carry")
+    steps = _int32(steps, "steps")
+    ell = _ellipsoid(geometry, crs)
+    exports.smooth_pieces(np.zeros((0, 2)), piece_vertices, carry, steps)
+    lines, multi = _lines(geometry)
+    total = [0, 0, 0.0, 1000.0, -1000.0, 0.0]
+    out = []
+    for line in lines:
+        xy = line_coords(line)
+        if ell is None:
+            pts, st = exports.smooth_pieces(xy, piece_vertices, carry, steps)
+            max_turn, lo, hi, run, pieces = st.max_turn, st.min_dir, st.max_dir, st.run_bend, st.pieces
+        else:
+            pts, max_turn, lo, hi, run, pieces = _core.ground_smooth(xy, piece_vertices, carry, steps, *ell)
+        pts = _line_string(pts)
+        if pts is not None:
+            out.append(pts)
+            total[0] += len(pts)
+        total[1] += int(pieces)
+        total[2] = max(total[2], max_turn)
+        total[3] = min(total[3], lo)
+        total[4] = max(total[4], hi)
+        total[5] = max(total[5], run)
+    turned = total[3] <= total[4]
+    stats = SmoothStats(total[0], total[1], total[2], total[3] if turned else None, total[4] if turned else None,
+                        total[5])
+    if multi:
+        return _multi_line_of_parts(out), stats
+    return (_line_from(out[0]) if out else _empty(LineString)), stats
+
+
+#: The records :func:`points_along` gives.
+POINT_ALONG = np.dtype([("x", "f8"), ("y", "f8"), ("part", "i8"), ("point", "i8"), ("distance", "f8"),
+                        ("bearing", "f8")])
+
+
+def points_along(geometry, spacing: float, *, bends: bool = False, factor: float = 1.0, side: int = 0, crs=None):
+    """The points :func:`space` (or, with ``bends``, :func:`space_bends`)
+    places along one geometry's lines, with where each lies on its line.
+
+    Parameters
+    ----------
+    geometry : LineString or MultiLineString
+    spacing, factor, side, crs
+        As in :func:`space` and :func:`space_bends`.
+    bends : bool
+        Gaps that follow the line's bends (:func:`space_bends`).
+
+    Returns
+    -------
+    numpy.ndarray of :data:`POINT_ALONG` records
+        ``x``, ``y``; ``part`` (line of a MultiLineString, from 0);
+        ``point`` (from 0 along the part); ``distance`` along the part from
+        its first vertex (the CRS unit, metres on the ground for a geographic
+        CRS); ``bearing``, the line's direction at the point in degrees
+        clockwise from north, [0, 360) (on the ground the geodesic's
+        azimuth; NaN for a line of one vertex). Labels along the line turn
+        by ``bearing - 90``.
+
+    Examples
+    --------
+    >>> r = points_along(LineString([(0, 0), (10, 0), (10, 5)]), 4.0)
+    >>> r["distance"].tolist(), r["bearing"].tolist()
+    ([0.0, 4.0, 8.0, 12.0, 15.0], [90.0, 90.0, 90.0, 0.0, 0.0])
+    """
+    spacing = _real(spacing, "spacing")
+    factor = _real(factor, "factor")
+    side = _int32(side, "side")
+    ell = _ellipsoid(geometry, crs) or (0.0, 0.0)
+    lines, _ = _lines(geometry)
+    parts = []
+    for i, line in enumerate(lines):
+        xy = line_coords(line)
+        if not len(xy):
+            continue
+        pts, distance, bearing = _core.points_along(xy, spacing, bool(bends), factor, side, *ell)
+        r = np.empty(len(pts), dtype=POINT_ALONG)
+        r["x"], r["y"] = pts[:, 0], pts[:, 1]
+        r["part"], r["point"] = i, np.arange(len(pts))
+        r["distance"], r["bearing"] = distance, bearing
+        parts.append(r)
+    return np.concatenate(parts) if parts else np.empty(0, dtype=POINT_ALONG)
+
+
+class ChainLine(NamedTuple):
+    """One line or ring of :func:`chain_lines`."""
+
+    line: LineString  #: the chain, as :func:`chains` gives it
+    closed: bool  #: a ring, exactly closed
+    segments: np.ndarray  #: (k,) int64: the input segment of each link (segments numbered over all lines)
+    sources: np.ndarray  #: (k,) int64: the position, in the input, of the geometry each link came from
+
+
+def chain_lines(geometry, tolerance: float = 0.001, *, crs=None, junctions: str = "through",
+                drop_zero_length: bool = False):
+    """The chains of :func:`chains`, each with the input it was made from.
+
+    Parameters
+    ----------
+    geometry, tolerance, crs, junctions, drop_zero_length
+        As in :func:`chains`.
+
+    Returns
+    -------
+    (list of ChainLine, dropped)
+        The chains in the order of :func:`chains`, and the positions of the
+        geometries whose zero-length segments were dropped (one per segment).
+
+    Examples
+    --------
+    >>> found, dropped = chain_lines([LineString([(1, 0), (2, 0)]), LineString([(1, 0), (0, 0)])])
+    >>> [(c.line.wkt, c.closed, c.sources.tolist()) for c in found]
+    [('LINESTRING (2 0, 1 0, 0 0)', False, [0, 1])]
+    """
+    segs, work, scale = _chaining(geometry, tolerance, crs)
+    kind = _collection(geometry)
+    items = [geometry] if kind == "one" else list(geometry)
+    owner = []
+    for i, g in enumerate(items):
+        if g is None:
+            continue
+        for line in _lines(g)[0]:
+            owner.extend([i] * max(len(line.coords) - 1, 0))
+    owner = np.asarray(owner, dtype=np.int64)
+    if not len(segs):
+        return [], np.empty(0, dtype=np.int64)
+    found = exports.all_chains(work, scale, junctions=junctions, drop_zero_length=drop_zero_length)
+    out = []
+    for c in found:
+        s = segs[c.segments]
+        rev = c.reversed[:, None]
+        start = np.where(rev, s[:, 2:4], s[:, 0:2])
+        end = np.where(rev, s[:, 0:2], s[:, 2:4])
+        pts = np.vstack([start[:1], end])
+        if c.closed:
+            pts[-1] = pts[0]
+        out.append(ChainLine(_line_from(pts), bool(c.closed), c.segments, owner[c.segments]))
+    return out, owner[found.dropped]
+
+
+#: The records :func:`crossings` gives.
+CROSSING = np.dtype([("a", "i8"), ("a_part", "i8"), ("a_seg", "i8"), ("b", "i8"), ("b_part", "i8"),
+                     ("b_seg", "i8"), ("code", "i4"), ("x", "f8"), ("y", "f8")])
+
+
+def crossings(first, second, *, crs=None):
+    """Where the lines of two sets of geometries meet, segment by segment.
+
+    Parameters
+    ----------
+    first, second : sequences of LineString or MultiLineString (or GeoSeries)
+        None is skipped.
+    crs : optional
+        Both sets' CRS. On a geographic CRS each pair of segments is compared
+        in a transverse Mercator midway between them (tolerances in metres,
+        anywhere on Earth and across the antimeridian).
+
+    Returns
+    -------
+    numpy.ndarray of :data:`CROSSING` records
+        One per pair of segments that meet, in the order of the first set's
+        geometries, lines and segments: ``a``/``b`` (position of the
+        geometry in its set), ``a_part``/``b_part`` (its line),
+        ``a_seg``/``b_seg`` (the segment, from 0), ``code`` (``glyphline.CROSS``
+        for a crossing or a touch at (``x``, ``y``); ``SECOND_IN_FIRST``,
+        ``FIRST_IN_SECOND`` or ``OVERLAP`` for collinear segments,
+        with NaN for x and y).
+
+    Examples
+    --------
+    >>> r = crossings([LineString([(0, 0), (2, 2)])], [LineString([(0, 2), (2, 0)])])
+    >>> r[["a", "a_seg", "b", "b_seg", "code", "x", "y"]].tolist()
+    [(0, 0, 0, 0, 1, 1.0, 1.0)]
+    """
+    ell = _ellipsoid(first, crs) or (0.0, 0.0)
+
+    def flatten(geoms, name):
+        kind = _collection(geoms)
+        items = [geoms] if kind == "one" else list(geoms)
+        labels = _labels(geoms, kind)
+        lines, where = [], []
+        for i, g in enumerate(items):
+            if g is None:
+                continue
+            try:
+                parts, _ = _lines(g)
+            except TypeError as e:
+                raise TypeError(f"argument '{name}'{_where(labels, None if kind == 'one' else i)}: {e}") from None
+            for k, line in enumerate(parts):
+                lines.append(line_coords(line))
+                where.append((i, k))
+        return lines, np.asarray(where, dtype=np.int64).reshape(-1, 2)
+
+    a_lines, a_where = flatten(first, "first")
+    b_lines, b_where = flatten(second, "second")
+    la, sa, lb, sb, code, pts = _core.crossings(a_lines, b_lines, *ell)
+    r = np.empty(len(code), dtype=CROSSING)
+    r["a"], r["a_part"], r["a_seg"] = a_where[la, 0], a_where[la, 1], sa
+    r["b"], r["b_part"], r["b_seg"] = b_where[lb, 0], b_where[lb, 1], sb
+    r["code"], r["x"], r["y"] = code, pts[:, 0], pts[:, 1]
+    return r

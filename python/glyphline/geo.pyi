@@ -1,4 +1,4 @@
-from typing import Any, Tuple, overload
+from typing import Any, List, NamedTuple, Optional, Tuple, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -50,3 +50,38 @@ def destination(
     lon: npt.ArrayLike, lat: npt.ArrayLike, course: npt.ArrayLike, distance: npt.ArrayLike,
     radius: npt.ArrayLike = ...,
 ) -> Tuple[Any, Any]: ...
+
+class SmoothStats(NamedTuple):
+    points: int
+    pieces: int
+    max_turn: float
+    min_dir: Optional[float]
+    max_dir: Optional[float]
+    run_bend: float
+
+def smooth_with_stats(
+    geometry: Any, piece_vertices: int = ..., carry: int = ..., steps: int = ..., *, crs: CRSLike = ...
+) -> Tuple[Any, SmoothStats]: ...
+
+POINT_ALONG: np.dtype
+CROSSING: np.dtype
+
+def points_along(
+    geometry: Any, spacing: float, *, bends: bool = ..., factor: float = ..., side: int = ..., crs: CRSLike = ...
+) -> npt.NDArray[np.void]: ...
+
+class ChainLine(NamedTuple):
+    line: LineString
+    closed: bool
+    segments: npt.NDArray[np.int64]
+    sources: npt.NDArray[np.int64]
+
+def chain_lines(
+    geometry: Geometries,
+    tolerance: float = ...,
+    *,
+    crs: CRSLike = ...,
+    junctions: str = ...,
+    drop_zero_length: bool = ...,
+) -> Tuple[List[ChainLine], npt.NDArray[np.int64]]: ...
+def crossings(first: Geometries, second: Geometries, *, crs: CRSLike = ...) -> npt.NDArray[np.void]: ...

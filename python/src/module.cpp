@@ -39,6 +39,7 @@
 #include <glyphline/great_circle.hpp>
 
 #include "geodetic.h"
+#include "crossings.h"
 #include "ground_lines.h"
 
 namespace py = pybind11;
@@ -794,6 +795,70 @@ Doubles groundSpace(py::handle lineArg, double spacing, double a, double f, bool
     return pointArray(pts);
 }
 
+// Points along a line (in the plane when a is 0, else on the ground of the
+// ellipsoid (a, f)), with the distance of each along the line and the
+// line's direction there: (points (k, 2), distance (k,), bearing (k,)).
+py::tuple pointsAlong(py::handle lineArg, double spacing, bool bend, double factor, std::int32_t side, double a,
+                      double f)
+{
+    const gltool::Geodetic *g = a == 0 ? nullptr : &ground(a, f);
+    const gltool::Line line = lineOf(lineArg);
+    const gltool::BendSpacing b{factor, side};
+    std::vector<PtXY> pts;
+    std::vector<gltool::AlongLine> along;
+    try {
+        py::gil_scoped_release nogil;
+        pts = g ? gltool::spaceOnGround(*g, line, spacing, bend ? &b : nullptr, gl::kDefaultMaxPoints, &along)
+                : gltool::spaceInPlane(line, spacing, bend ? &b : nullptr, gl::kDefaultMaxPoints, &along);
+    } catch (const std::length_error &e) {
+        valueError("spacing", e.what());
+    }
+    Doubles distance(static_cast<py::ssize_t>(along.size())), bearing(static_cast<py::ssize_t>(along.size()));
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        distance.mutable_data()[k] = along[k].distance;
+        bearing.mutable_data()[k] = along[k].bearing;
+    }
+    return py::make_tuple(pointArray(pts), distance, bearing);
+}
+
+// Every pair of segments, one of a line of `first` and one of a line of
+// `second`, that meet (in the plane when a is 0, else on the ground):
+// (line_a, seg_a, line_b, seg_b, code) as int64 arrays and the points (k, 2),
+// NaN where the segments overlap.
+py::tuple crossings(py::handle firstArg, py::handle secondArg, double a, double f)
+{
+    const gltool::Geodetic *g = a == 0 ? nullptr : &ground(a, f);
+    auto linesOf = [](py::handle arg) {
+        std::vector<gltool::Line> out;
+        for (py::handle l : arg) out.push_back(lineOf(l));
+        return out;
+    };
+    const std::vector<gltool::Line> first = linesOf(firstArg), second = linesOf(secondArg);
+    std::vector<gltool::Crossing> found;
+    {
+        py::gil_scoped_release nogil;
+        auto keep = [&](const gltool::Crossing &c) { found.push_back(c); };
+        if (g)
+            gltool::findCrossingsOnGround(*g, first, second, 1, keep);
+        else
+            gltool::findCrossings(first, second, 1, keep);
+    }
+    const auto n = static_cast<py::ssize_t>(found.size());
+    py::array_t<std::int64_t> la(n), sa(n), lb(n), sb(n), code(n);
+    Doubles pts(std::vector<py::ssize_t>{n, 2});
+    for (py::ssize_t k = 0; k < n; ++k) {
+        const gltool::Crossing &c = found[static_cast<std::size_t>(k)];
+        la.mutable_data()[k] = static_cast<std::int64_t>(c.lineA);
+        sa.mutable_data()[k] = static_cast<std::int64_t>(c.segA);
+        lb.mutable_data()[k] = static_cast<std::int64_t>(c.lineB);
+        sb.mutable_data()[k] = static_cast<std::int64_t>(c.segB);
+        code.mutable_data()[k] = c.code;
+        pts.mutable_data()[2 * k] = c.point ? c.point->x : NAN;
+        pts.mutable_data()[2 * k + 1] = c.point ? c.point->y : NAN;
+    }
+    return py::make_tuple(la, sa, lb, sb, code, pts);
+}
+
 // A line of longitudes and latitudes smoothed on the ground: the line
 // ((0, 2) when nothing smooths to two points) and the statistics.
 py::tuple groundSmooth(py::handle lineArg, std::int32_t pieceVertices, std::int32_t carry, std::int32_t steps,
@@ -890,6 +955,9 @@ PYBIND11_MODULE(_glyphline, m)
           py::arg("bend"), py::arg("factor"), py::arg("side"));
     m.def("ground_smooth", &groundSmooth, py::arg("line"), py::arg("piece_vertices"), py::arg("carry"),
           py::arg("steps"), py::arg("a"), py::arg("f"));
+    m.def("points_along", &pointsAlong, py::arg("line"), py::arg("spacing"), py::arg("bend"), py::arg("factor"),
+          py::arg("side"), py::arg("a"), py::arg("f"));
+    m.def("crossings", &crossings, py::arg("first"), py::arg("second"), py::arg("a"), py::arg("f"));
     m.def("ground_snap", &groundSnap, py::arg("segments"), py::arg("tolerance"), py::arg("a"), py::arg("f"));
     m.def("ground_tm", &groundTm, py::arg("line"), py::arg("lon0"), py::arg("a"), py::arg("f"), py::arg("forward"));
 

@@ -3,20 +3,85 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 namespace gltool {
 
+namespace {
+
+std::vector<PtXY> walk(const Line &plane, double spacing, const BendSpacing *bend, std::size_t maxPoints,
+                       std::vector<glyphline::PointPlace> &places)
+{
+    return bend ? glyphline::bendPoints(plane.data(), plane.size(), spacing, bend->factor, bend->side, &places,
+                                        maxPoints)
+                : glyphline::equalPoints(plane.data(), plane.size(), spacing, &places, maxPoints);
+}
+
+double compassDegrees(double azimuth)
+{
+    const double a = std::fmod(azimuth, 360.0);
+    return a < 0 ? a + 360.0 : a + 0.0;  // + 0.0: no -0
+}
+
+// Distance along the line and direction at each place, from each segment's
+// length and a function giving the direction at fraction (1 - t) of it.
+template <class Direction>
+std::vector<AlongLine> placesAlong(const std::vector<glyphline::PointPlace> &places, const std::vector<double> &length,
+                                   Direction direction)
+{
+    std::vector<double> start(length.size() + 1, 0.0);
+    for (std::size_t i = 0; i < length.size(); ++i) start[i + 1] = start[i] + length[i];
+    std::vector<AlongLine> out;
+    out.reserve(places.size());
+    for (const glyphline::PointPlace &p : places) {
+        if (length.empty()) {
+            out.push_back({0.0, NAN});
+        } else if (p.segment >= length.size()) {
+            out.push_back({start.back(), compassDegrees(direction(length.size() - 1, 0.0))});
+        } else {
+            out.push_back({start[p.segment] + (1 - p.t) * length[p.segment], compassDegrees(direction(p.segment, p.t))});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<PtXY> spaceInPlane(const Line &line, double spacing, const BendSpacing *bend, std::size_t maxPoints,
+                               std::vector<AlongLine> *along)
+{
+    if (line.empty()) return {};
+    std::vector<glyphline::PointPlace> places;
+    std::vector<PtXY> pts = walk(line, spacing, bend, maxPoints, places);
+    if (along) {
+        std::vector<double> length(line.size() - 1);
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            length[i] = std::hypot(line[i + 1].x - line[i].x, line[i + 1].y - line[i].y);
+        *along = placesAlong(places, length, [&](std::size_t seg, double) {
+            return std::atan2(line[seg + 1].x - line[seg].x, line[seg + 1].y - line[seg].y) * (180.0 / std::numbers::pi);
+        });
+    }
+    return pts;
+}
+
 std::vector<PtXY> spaceOnGround(const Geodetic &ground, const Line &line, double spacing, const BendSpacing *bend,
-                                std::size_t maxPoints)
+                                std::size_t maxPoints, std::vector<AlongLine> *along)
 {
     if (line.empty()) return {};
     const Geodetic::Unrolled unrolled = ground.unroll(line);
     const Line &plane = unrolled.plane;
     std::vector<glyphline::PointPlace> places;
-    std::vector<PtXY> pts =
-        bend ? glyphline::bendPoints(plane.data(), plane.size(), spacing, bend->factor, bend->side, &places, maxPoints)
-             : glyphline::equalPoints(plane.data(), plane.size(), spacing, &places, maxPoints);
+    std::vector<PtXY> pts = walk(plane, spacing, bend, maxPoints, places);
     if (pts.empty()) return pts;
+    if (along) {
+        *along = placesAlong(places, unrolled.length, [&](std::size_t seg, double t) {
+            if (t == 1) return unrolled.azimuth[seg];
+            double lat = 0, lon = 0, azi = 0;
+            ground.geodesic().Direct(line[seg].y, line[seg].x, unrolled.azimuth[seg], (1 - t) * unrolled.length[seg],
+                                     lat, lon, azi);
+            return azi;
+        });
+    }
     // Whether the walk's own last point is the plane's last vertex, decided
     // before the points leave the plane.
     const bool endsAtLast = pts.size() > 1 && pts.back().x == plane.back().x && pts.back().y == plane.back().y;

@@ -21,6 +21,23 @@ struct BendSpacing {
     int side = 1;
 };
 
+// Where a point of a point list lies on its line: the distance from the
+// line's first vertex measured along the line (in the line's units in the
+// plane, metres on the ground) and the line's direction there, in degrees
+// clockwise from north in [0, 360) (on the ground the geodesic's azimuth);
+// NaN for a line of one vertex.
+struct AlongLine {
+    double distance = 0;
+    double bearing = 0;
+};
+
+// Points along a planar line every `spacing` (or with gaps that follow its
+// bends, when `bend` is given): equalPoints's or bendPoints's points, with
+// where each lies on the line when `along` is given.
+std::vector<PtXY> spaceInPlane(const Line &line, double spacing, const BendSpacing *bend = nullptr,
+                               std::size_t maxPoints = glyphline::kDefaultMaxPoints,
+                               std::vector<AlongLine> *along = nullptr);
+
 // Points along a line of longitudes and latitudes every `spacing` metres on
 // the ground (or with gaps that follow its bends, when `bend` is given): the
 // walk runs along the line unrolled and each point goes back to its place on
@@ -28,9 +45,11 @@ struct BendSpacing {
 // first vertex and, unless the walk ended on a point of its own that equals
 // it, the last point is its last vertex, both exactly as given. Throws
 // std::length_error as equalPoints does, for more than maxPoints points.
+// With `along`, where each point lies on the line.
 std::vector<PtXY> spaceOnGround(const Geodetic &ground, const Line &line, double spacing,
                                 const BendSpacing *bend = nullptr,
-                                std::size_t maxPoints = glyphline::kDefaultMaxPoints);
+                                std::size_t maxPoints = glyphline::kDefaultMaxPoints,
+                                std::vector<AlongLine> *along = nullptr);
 
 // A line of longitudes and latitudes smoothed window by window (see
 // Geodetic::windows), each window in a transverse Mercator on the meridian
