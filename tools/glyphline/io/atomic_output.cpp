@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "messages.h"
 
 namespace gltool {
 
@@ -280,6 +281,9 @@ AtomicOutput::AtomicOutput(const std::string &target) : target_(target)
     fs::remove_all(dir_, ec);
     if (!fs::create_directory(dir_, ec)) throw UsageError("cannot write " + target + ": " + ec.message());
     slot_ = remember(dir_);
+    // Messages (GDAL's too) name the user's path, not the private one.
+    addPathAlias(path(), target_.string());
+    addPathAlias(dir_.string(), target_.parent_path().empty() ? "." : target_.parent_path().string());
 }
 
 AtomicOutput::~AtomicOutput()
@@ -288,6 +292,8 @@ AtomicOutput::~AtomicOutput()
     std::error_code ec;
     fs::remove_all(dir_, ec);
     forget();
+    removePathAlias(path());
+    removePathAlias(dir_.string());
 }
 
 void AtomicOutput::forget()
@@ -300,6 +306,17 @@ void AtomicOutput::refuseInputs(const std::vector<std::string> &files) const
 {
     for (const std::string &file : files)
         if (const InputFile *f = inputFileAt(file)) refuse(target_.string(), file, *f);
+}
+
+void AtomicOutput::copyIn(const std::vector<std::string> &files) const
+{
+    if (direct_) throw UsageError("cannot update " + target_.string() + ": not a regular file");
+    for (const std::string &file : files) {
+        const fs::path from(file);
+        std::error_code ec;
+        fs::copy_file(from, dir_ / from.filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) throw UsageError("cannot update " + target_.string() + ": cannot copy " + file + ": " + ec.message());
+    }
 }
 
 void AtomicOutput::commit(const std::vector<std::string> &replaced)

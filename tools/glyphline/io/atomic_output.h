@@ -57,6 +57,10 @@ public:
     // A UsageError when one of `files` (those the output will replace) is an
     // input's file.
     void refuseInputs(const std::vector<std::string> &files) const;
+    // Copies `files` (an existing data set's files, beside the target) into
+    // the private directory, to be updated there: the data set in place is
+    // untouched until commit moves the updated copy over it.
+    void copyIn(const std::vector<std::string> &files) const;
     // Moves every file written into place beside the target, then removes
     // those of `replaced` (the files of the data set that was there) that
     // the new one does not have: a Shapefile's old spatial index or code
