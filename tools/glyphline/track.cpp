@@ -34,7 +34,10 @@ double arcBetween(double lon1, double lat1, double lon2, double lat2)
 Line trackAlong(double lon, double lat, double distance, double course, double spacing, std::size_t maxPoints,
                 const std::string &where)
 {
-    const double steps = std::ceil(std::fabs(distance) / spacing);
+    double steps = std::ceil(std::fabs(distance) / spacing);
+    // A distance that is a whole number of spacings up to a rounding ends
+    // on its last spacing, not a rounding past it.
+    if (steps > 1 && (steps - 1) * spacing >= std::fabs(distance) * (1 - 1e-9)) steps -= 1;
     if (!(steps < static_cast<double>(maxPoints)))
         throw InputError(where + ": the track would get more than " + std::to_string(maxPoints) +
                          " points; use a larger spacing");

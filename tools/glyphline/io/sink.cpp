@@ -295,9 +295,11 @@ void FeatureSink::openLayer(FeatureSource &source, OGRwkbGeometryType type, bool
     const OGRSpatialReference *crs = target_ ? target_.get() : source.crs();
     if (mode != OutputMode::Replace && ds_->GetLayerCount() > 0) {
         OGRLayer *existing = ds_->GetLayerByName(layerName.c_str());
-        // A data set of one layer that holds no other (a Shapefile) is
-        // that layer, whatever its name.
-        if (!existing && ds_->GetLayerCount() == 1 && !ds_->TestCapability(ODsCCreateLayer)) {
+        // A data set of one layer that holds no other (a Shapefile named
+        // by its .shp, a GeoJSON) is that layer, whatever its name.
+        const bool oneLayer = !ds_->TestCapability(ODsCCreateLayer) ||
+                              std::string(ds_->GetDriver()->GetDescription()) == "ESRI Shapefile";
+        if (!existing && ds_->GetLayerCount() == 1 && oneLayer) {
             existing = ds_->GetLayer(0);
             layerName = existing->GetName();
         }

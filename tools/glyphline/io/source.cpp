@@ -303,7 +303,14 @@ public:
         layerName_ = spool_ && o.sql.empty() ? "stdin" : layer_->GetName();
         if (!o.where.empty()) {
             resetGdalErrors();
-            if (layer_->SetAttributeFilter(o.where.c_str()) != OGRERR_NONE)
+            bool taken = layer_->SetAttributeFilter(o.where.c_str()) == OGRERR_NONE;
+            // Some drivers (GeoPackage's SQL) find a bad condition only when
+            // reading: the first feature is read once to know.
+            if (taken && !gdalErrorSinceReset()) {
+                OGRFeatureUniquePtr probe(layer_->GetNextFeature());
+                taken = !gdalErrorSinceReset();
+            }
+            if (!taken)
                 throw UsageError("-where " + o.where + ": " + gdalErrorSinceReset().value_or("not a condition OGR takes"));
         }
         if (!o.spat.empty()) {
