@@ -10,7 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,20 +63,44 @@ std::vector<std::pair<std::string, OGRPolygon>> lakes()
     return {{"Lake", lake}, {"Pond", pond}};
 }
 
+// Arguments that choose features of the GeoPackage's layers, and the names
+// of those chosen, in order.
+struct Selection {
+    const char *args;
+    std::vector<std::string> expected;
+};
+
 class OgrOptions : public ::testing::Test {
 protected:
+    // Runs length with each case's arguments and reads the names back.
+    void expectSelections(std::span<const Selection> cases);
+
     void SetUp() override
     {
         GDALAllRegister();
         dir = fs::path(TOOL_WORKDIR) / ("ogr_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        writeGeoPackage();
-        writeShapefile();
-        writeMixedGeoJson();
     }
 
     std::string at(const std::string &name) const { return (dir / name).string(); }
+
+    // The inputs, each written when a test first asks for it.
+    std::string gpkg()
+    {
+        if (!fs::exists(at("data.gpkg"))) writeGeoPackage();
+        return at("data.gpkg");
+    }
+    std::string shapefile()
+    {
+        if (!fs::exists(at("roads_utm.shp"))) writeShapefile();
+        return at("roads_utm.shp");
+    }
+    std::string mixed()
+    {
+        if (!fs::exists(at("mixed.geojson"))) writeMixedGeoJson();
+        return at("mixed.geojson");
+    }
 
     static OGRSpatialReference epsg(int code)
     {
@@ -196,26 +220,34 @@ bool privateDirectoryLeft(const fs::path &dir)
 // ---- which features are read: -where, -sql (with -dialect), -spat, one
 // dash or two, over a layer of a GeoPackage of several
 
-struct Selection {
-    const char *args;
-    std::vector<std::string> expected;
-};
-
-TEST_F(OgrOptions, FiltersChooseTheFeatures)
+TEST_F(OgrOptions, WhereAndSpatChooseTheFeatures)
 {
     const Selection cases[] = {
         {"-l roads -where \"lanes = 1\"", {"L3", "K9"}},
         {"-l roads --where \"name LIKE 'A%' OR lanes > 3\"", {"A1"}},
-        {"-sql \"SELECT * FROM roads WHERE lanes >= 2 ORDER BY name DESC\"", {"B7", "A1"}},
-        {"-sql \"SELECT name, geom FROM roads WHERE substr(name, 1, 1) IN ('B', 'K')\" -dialect SQLITE", {"B7", "K9"}},
         {"-l roads -spat 8.04 50.0 8.3 50.2", {"A1", "K9"}},
         {"-l roads -spat 8.55 50.4 9.5 51.5 -where \"lanes = 1\"", {"L3"}},
     };
+    expectSelections(cases);
+}
+
+TEST_F(OgrOptions, SqlChoosesTheFeatures)
+{
+    const Selection cases[] = {
+        {"-sql \"SELECT * FROM roads WHERE lanes >= 2 ORDER BY name DESC\"", {"B7", "A1"}},
+        {"-sql \"SELECT name, geom FROM roads WHERE substr(name, 1, 1) IN ('B', 'K')\" -dialect SQLITE", {"B7", "K9"}},
+        {"--sql \"SELECT * FROM roads WHERE name = 'L3'\" --dialect OGRSQL", {"L3"}},
+    };
+    expectSelections(cases);
+}
+
+void OgrOptions::expectSelections(std::span<const Selection> cases)
+{
     for (const Selection &c : cases) {
         SCOPED_TRACE(c.args);
         const std::string out = at("selected.gpkg");
         fs::remove(out);
-        const tooltest::Ran r = tooltest::runAny("length " + at("data.gpkg") + " " + c.args + " -o " + out);
+        const tooltest::Ran r = tooltest::runAny("length " + gpkg() + " " + c.args + " -o " + out);
         ASSERT_EQ(r.rc, 0) << r.err;
         auto ds = openRead(out);
         ASSERT_NE(ds, nullptr);
@@ -233,7 +265,7 @@ TEST_F(OgrOptions, BadFiltersAreRefusedNamingTheOption)
     };
     for (const auto &[args, message] : cases) {
         SCOPED_TRACE(args);
-        const tooltest::Ran r = tooltest::runAny("length " + at("data.gpkg") + " " + args + " -o " + at("bad.gpkg"));
+        const tooltest::Ran r = tooltest::runAny("length " + gpkg() + " " + args + " -o " + at("bad.gpkg"));
         EXPECT_EQ(r.rc, 2);
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(at("bad.gpkg")));
@@ -250,8 +282,8 @@ TEST_F(OgrOptions, BadFiltersAreRefusedNamingTheOption)
 TEST_F(OgrOptions, TargetCrsReprojectsTheOutputOnly)
 {
     const std::string plain = at("plain.gpkg"), mercator = at("mercator.gpkg");
-    ASSERT_EQ(tooltest::runAny("length -l roads " + at("data.gpkg") + " -o " + plain).rc, 0);
-    const tooltest::Ran r = tooltest::runAny("length -l roads " + at("data.gpkg") + " -t_srs EPSG:3857 -o " + mercator);
+    ASSERT_EQ(tooltest::runAny("length -l roads " + gpkg() + " -o " + plain).rc, 0);
+    const tooltest::Ran r = tooltest::runAny("length -l roads " + gpkg() + " -t_srs EPSG:3857 -o " + mercator);
     ASSERT_EQ(r.rc, 0) << r.err;
     auto a = openRead(plain), b = openRead(mercator);
     ASSERT_NE(a, nullptr);
@@ -285,7 +317,7 @@ TEST_F(OgrOptions, TargetCrsReprojectsTheOutputOnly)
 // given its CRS with -s_srs so that it can be reprojected at all.
 TEST_F(OgrOptions, TargetCrsFromAShapefileAndFromAnAssignedCrs)
 {
-    const tooltest::Ran r = tooltest::runAny("reverse " + at("roads_utm.shp") + " -t_srs EPSG:4326 -f WKT -p 9");
+    const tooltest::Ran r = tooltest::runAny("reverse " + shapefile() + " -t_srs EPSG:4326 -f WKT -p 9");
     ASSERT_EQ(r.rc, 0) << r.err;
     const auto lines = tooltest::lines(r.out);
     ASSERT_EQ(lines.size(), std::size(kRoads));
@@ -305,52 +337,61 @@ TEST_F(OgrOptions, TargetCrsFromAShapefileAndFromAnAssignedCrs)
 TEST_F(OgrOptions, OutputLayerIsNamedAfterTheInputLayer)
 {
     const std::string out = at("named.gpkg");
-    ASSERT_EQ(tooltest::runAny("smooth -l roads " + at("data.gpkg") + " -o " + out).rc, 0);
+    ASSERT_EQ(tooltest::runAny("smooth -l roads " + gpkg() + " -o " + out).rc, 0);
     auto ds = openRead(out);
     ASSERT_NE(ds, nullptr);
     EXPECT_EQ(layerNames(*ds), std::vector<std::string>{"roads"});
     ds.reset();
-    ASSERT_EQ(tooltest::runAny("smooth -l roads " + at("data.gpkg") + " -nln smooth_roads -o " + out).rc, 0);
+    ASSERT_EQ(tooltest::runAny("smooth -l roads " + gpkg() + " -nln smooth_roads -o " + out).rc, 0);
     ds = openRead(out);
     EXPECT_EQ(layerNames(*ds), std::vector<std::string>{"smooth_roads"});
 }
 
 // ---- -update, -append, -overwrite on a GeoPackage of several layers
 
-TEST_F(OgrOptions, UpdateAppendAndOverwriteKeepTheOtherLayers)
+TEST_F(OgrOptions, UpdateAddsALayerAndRefusesOneThatExists)
 {
-    const std::string gpkg = at("data.gpkg"), out = at("work.gpkg");
-    fs::copy_file(gpkg, out);
-    // -update: a new layer beside the three.
-    tooltest::Ran r = tooltest::runAny("space -d 1000 -l roads " + gpkg + " -o " + out + " -update -nln labels");
+    const std::string data = gpkg(), out = at("work.gpkg");
+    fs::copy_file(data, out);
+    tooltest::Ran r = tooltest::runAny("space -d 1000 -l roads " + data + " -o " + out + " -update -nln labels");
     ASSERT_EQ(r.rc, 0) << r.err;
     {
         auto ds = openRead(out);
         ASSERT_NE(ds, nullptr);
         EXPECT_EQ(layerNames(*ds), (std::vector<std::string>{"labels", "lakes", "roads", "wells"}));
-        EXPECT_EQ(ds->GetLayerByName("labels")->GetFeatureCount(), 4);
-    }
-    // -update onto a layer that exists: refused, the file as it was.
-    const std::string before = slurp(out);
-    r = tooltest::runAny("space -d 1000 -l roads " + gpkg + " -o " + out + " -update -nln labels");
-    EXPECT_EQ(r.rc, 2);
-    EXPECT_NE(r.err.find("has a layer labels already: give -append"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(out), before);
-    // -append: the features added after those there, fields matched by name.
-    r = tooltest::runAny("space -d 1000 -l roads -where \"lanes = 1\" " + gpkg + " -o " + out + " -append -nln labels");
-    ASSERT_EQ(r.rc, 0) << r.err;
-    {
-        auto ds = openRead(out);
-        EXPECT_EQ(names(ds->GetLayerByName("labels")), (std::vector<std::string>{"A1", "B7", "L3", "K9", "L3", "K9"}));
+        EXPECT_EQ(names(ds->GetLayerByName("labels")), (std::vector<std::string>{"A1", "B7", "L3", "K9"}));
         EXPECT_EQ(ds->GetLayerByName("roads")->GetFeatureCount(), 4);
     }
-    // -overwrite: that layer replaced, the others kept.
-    r = tooltest::runAny("space -d 1000 -l roads -where \"name = 'B7'\" " + gpkg + " -o " + out + " -overwrite -nln labels");
+    // Onto a layer that exists: refused, the file as it was.
+    const std::string before = slurp(out);
+    r = tooltest::runAny("reverse -l roads " + data + " -o " + out + " -update");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("has a layer roads already: give -append"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(out), before);
+    EXPECT_FALSE(privateDirectoryLeft(dir));
+}
+
+// -append adds after the features there, fields matched by name;
+// -overwrite replaces that layer and keeps the others.
+TEST_F(OgrOptions, AppendAndOverwriteALayerOfSeveral)
+{
+    const std::string data = gpkg(), out = at("work.gpkg");
+    fs::copy_file(data, out);
+    tooltest::Ran r = tooltest::runAny("reverse -l roads -where \"lanes = 1\" " + data + " -o " + out + " -append");
     ASSERT_EQ(r.rc, 0) << r.err;
     {
         auto ds = openRead(out);
-        EXPECT_EQ(layerNames(*ds), (std::vector<std::string>{"labels", "lakes", "roads", "wells"}));
-        EXPECT_EQ(names(ds->GetLayerByName("labels")), std::vector<std::string>{"B7"});
+        ASSERT_NE(ds, nullptr);
+        OGRLayer *roads = ds->GetLayerByName("roads");
+        EXPECT_EQ(names(roads), (std::vector<std::string>{"A1", "B7", "L3", "K9", "L3", "K9"}));
+        EXPECT_EQ(names(roads, "lanes"), (std::vector<std::string>{"4", "2", "1", "1", "1", "1"}));
+    }
+    r = tooltest::runAny("reverse -l roads -where \"name = 'B7'\" " + data + " -o " + out + " -overwrite");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    {
+        auto ds = openRead(out);
+        EXPECT_EQ(layerNames(*ds), (std::vector<std::string>{"lakes", "roads", "wells"}));
+        EXPECT_EQ(names(ds->GetLayerByName("roads")), std::vector<std::string>{"B7"});
         EXPECT_EQ(names(ds->GetLayerByName("lakes")), (std::vector<std::string>{"Lake", "Pond"}));
     }
     EXPECT_FALSE(privateDirectoryLeft(dir));
@@ -362,13 +403,13 @@ TEST_F(OgrOptions, UpdateAppendAndOverwriteKeepTheOtherLayers)
 TEST_F(OgrOptions, FailedAppendLeavesTheDataSetAsItWas)
 {
     const std::string out = at("work.gpkg");
-    fs::copy_file(at("data.gpkg"), out);
+    fs::copy_file(gpkg(), out);
     const std::string before = slurp(out);
-    tooltest::Ran r = tooltest::runAny("length " + at("mixed.geojson") + " -o " + out + " -append -nln roads");
+    tooltest::Ran r = tooltest::runAny("length " + mixed() + " -o " + out + " -append -nln roads");
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("mixed.geojson, layer mixed, feature 1: length needs LINESTRING"), std::string::npos) << r.err;
     EXPECT_EQ(slurp(out), before);
-    r = tooltest::runAny("length " + at("roads_utm.shp") + " -o " + out + " -append -nln roads");
+    r = tooltest::runAny("length " + shapefile() + " -o " + out + " -append -nln roads");
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("its CRS differs"), std::string::npos) << r.err;
     EXPECT_EQ(slurp(out), before);
@@ -380,8 +421,8 @@ TEST_F(OgrOptions, FailedAppendLeavesTheDataSetAsItWas)
 TEST_F(OgrOptions, AppendToAShapefile)
 {
     const std::string out = at("copy.shp");
-    ASSERT_EQ(tooltest::runAny("convert " + at("roads_utm.shp") + " -o " + out).rc, 0);
-    const tooltest::Ran r = tooltest::runAny("convert " + at("roads_utm.shp") + " -where \"name = 'L3'\" -o " + out + " -append");
+    ASSERT_EQ(tooltest::runAny("convert " + shapefile() + " -o " + out).rc, 0);
+    const tooltest::Ran r = tooltest::runAny("convert " + shapefile() + " -where \"name = 'L3'\" -o " + out + " -append");
     ASSERT_EQ(r.rc, 0) << r.err;
     auto ds = openRead(out);
     ASSERT_NE(ds, nullptr);
@@ -394,7 +435,7 @@ TEST_F(OgrOptions, UpdateNeedsAnOutputFileInAnOgrFormat)
 {
     for (const char *args : {"-update", "-append -o out.wkt", "-overwrite -f WKT"}) {
         SCOPED_TRACE(args);
-        const tooltest::Ran r = tooltest::runAny("reverse " + at("mixed.geojson") + " -l mixed --no-polygons " + args);
+        const tooltest::Ran r = tooltest::runAny("reverse " + mixed() + " -l mixed --no-polygons " + args);
         EXPECT_EQ(r.rc, 2);
         EXPECT_NE(r.err.find("-update, -append and -overwrite need"), std::string::npos) << r.err;
     }
@@ -406,7 +447,7 @@ TEST_F(OgrOptions, UpdateNeedsAnOutputFileInAnOgrFormat)
 TEST_F(OgrOptions, SkipFailuresLeavesOutWhatCannotBeUsed)
 {
     const std::string out = at("lengths.gpkg");
-    const tooltest::Ran r = tooltest::runAny("length " + at("mixed.geojson") + " -skipfailures -o " + out);
+    const tooltest::Ran r = tooltest::runAny("length " + mixed() + " -skipfailures -o " + out);
     EXPECT_EQ(r.rc, 1) << r.err;
     EXPECT_NE(r.err.find("mixed.geojson, layer mixed, feature 1: length needs LINESTRING or MULTILINESTRING (or "
                          "POLYGON, MULTIPOLYGON), got POINT; feature left out"),
@@ -419,7 +460,7 @@ TEST_F(OgrOptions, SkipFailuresLeavesOutWhatCannotBeUsed)
 
     // Without it, the point ends the run and nothing is written.
     fs::remove(out);
-    const tooltest::Ran stop = tooltest::runAny("length " + at("mixed.geojson") + " -o " + out);
+    const tooltest::Ran stop = tooltest::runAny("length " + mixed() + " -o " + out);
     EXPECT_EQ(stop.rc, 2);
     EXPECT_FALSE(fs::exists(out));
 }
@@ -428,7 +469,7 @@ TEST_F(OgrOptions, SkipFailuresLeavesOutWhatCannotBeUsed)
 
 TEST_F(OgrOptions, PolygonRingsAreTheLines)
 {
-    tooltest::Ran r = tooltest::runAny("reverse -l lakes " + at("data.gpkg") + " -f WKT");
+    tooltest::Ran r = tooltest::runAny("reverse -l lakes " + gpkg() + " -f WKT");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out,
               "MULTILINESTRING ((8.3 50.3, 8.3 50.4, 8.4 50.4, 8.4 50.3, 8.3 50.3), (8.33 50.33, 8.35 50.35, "
@@ -436,7 +477,7 @@ TEST_F(OgrOptions, PolygonRingsAreTheLines)
               "MULTILINESTRING ((9.1 51.1, 9.11 51.11, 9.11 51.1, 9.1 51.1))\n");
     // Smoothed, every ring stays closed on its own first vertex.
     const std::string out = at("smooth_lakes.gpkg");
-    r = tooltest::runAny("smooth -l lakes " + at("data.gpkg") + " -o " + out);
+    r = tooltest::runAny("smooth -l lakes " + gpkg() + " -o " + out);
     ASSERT_EQ(r.rc, 0) << r.err;
     auto ds = openRead(out);
     ASSERT_NE(ds, nullptr);
@@ -459,7 +500,7 @@ TEST_F(OgrOptions, PolygonRingsAreTheLines)
     EXPECT_EQ(start.getX(), 8.33);
     EXPECT_EQ(start.getY(), 50.33);
 
-    r = tooltest::runAny("reverse -l lakes --no-polygons " + at("data.gpkg"));
+    r = tooltest::runAny("reverse -l lakes --no-polygons " + gpkg());
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("layer lakes, feature 1: reverse needs LINESTRING or MULTILINESTRING, got POLYGON"),
               std::string::npos)
@@ -471,16 +512,18 @@ TEST_F(OgrOptions, PolygonRingsAreTheLines)
 TEST_F(OgrOptions, ProgressAndQuiet)
 {
     // Standard error is no terminal here: -progress writes the tens.
-    tooltest::Ran r = tooltest::runAny("reverse -l roads " + at("data.gpkg") + " -progress -o " + at("p.gpkg"));
+    tooltest::Ran r = tooltest::runAny("reverse -l roads " + gpkg() + " -progress -o " + at("p.gpkg"));
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_NE(r.err.find("0...10...20...30...40...50...60...70...80...90...100 - done."), std::string::npos) << r.err;
     // A warning during the run starts on a line of its own.
-    r = tooltest::runAny("length " + at("mixed.geojson") + " -skipfailures -progress -o " + at("q.gpkg"));
+    r = tooltest::runAny("length " + mixed() + " -skipfailures -progress -o " + at("q.gpkg"));
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find("\nglyphline: warning: "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("0...10glyphline"), std::string::npos) << r.err;
     for (const std::string &line : tooltest::lines(r.err))
-        if (line.find("warning") != std::string::npos) EXPECT_EQ(line.rfind("glyphline: warning: ", 0), 0u) << line;
+        if (line.find("warning") != std::string::npos) {
+            EXPECT_EQ(line.rfind("glyphline: warning: ", 0), 0u) << line;
+        }
 
     // -q: no warnings (a CRS-less input of small numbers warns otherwise),
     // no progress; the result unchanged.
