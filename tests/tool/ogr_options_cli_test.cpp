@@ -536,4 +536,18 @@ TEST_F(OgrOptions, ProgressAndQuiet)
     EXPECT_EQ(quiet.out, loud.out);
 }
 
+// GDAL's own messages about the output name the file the user named, not
+// the private directory it is written in until complete.
+TEST_F(OgrOptions, GdalMessagesNameTheUsersPath)
+{
+    const std::string out = at("named.gpkg");
+    const tooltest::Ran r = tooltest::runAny("reverse \"LINESTRING (0 0, 1 1)\" -o " + out + " -lco NO_SUCH_OPTION=1");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("glyphline: warning: (GDAL) dataset " + out + " does not support layer creation option "
+                         "NO_SUCH_OPTION"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find(".glyphline-tmp"), std::string::npos) << r.err;
+}
+
 }  // namespace
