@@ -63,13 +63,13 @@ __version__ = _core.__version__
 #: The point-list builders store at most this many points per line.
 MAX_LIST_POINTS = _core.MAX_LIST_POINTS
 
-# Result codes of intersect().
-CROSS = 1
-NO_CROSSING = 1000
-DISJOINT = 1001
-SECOND_IN_FIRST = 1002
-FIRST_IN_SECOND = 1003
-OVERLAP = 1004
+# Result codes of intersect(), from the library's header.
+CROSS = _core.CROSS
+NO_CROSSING = _core.NO_CROSSING
+DISJOINT = _core.DISJOINT
+SECOND_IN_FIRST = _core.SECOND_IN_FIRST
+FIRST_IN_SECOND = _core.FIRST_IN_SECOND
+OVERLAP = _core.OVERLAP
 
 State = _core.State
 State.__doc__ = """The library's state between calls, for host-style call sequences.

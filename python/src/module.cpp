@@ -633,6 +633,13 @@ PYBIND11_MODULE(_glyphline, m)
     m.attr("MAX_LIST_POINTS") = gl::kMaxListPoints;
     m.attr("__version__") = gl::kVersionString;
     m.attr("TURN_SLOTS") = gl::kTurnAngSlots;
+    // intersect()'s result codes, as the library's header spells them.
+    m.attr("CROSS") = static_cast<int>(gl::kInterCross);
+    m.attr("NO_CROSSING") = static_cast<int>(gl::kInterNone);
+    m.attr("DISJOINT") = static_cast<int>(gl::kInterDisjoint);
+    m.attr("SECOND_IN_FIRST") = static_cast<int>(gl::kInterSecondInFirst);
+    m.attr("FIRST_IN_SECOND") = static_cast<int>(gl::kInterFirstInSecond);
+    m.attr("OVERLAP") = static_cast<int>(gl::kInterOverlap);
 
     m.def("bearing", &bearing, py::arg("dx"), py::arg("dy"));
     m.def("folded_direction", &foldedDirection, py::arg("dx"), py::arg("dy"));
