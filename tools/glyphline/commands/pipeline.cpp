@@ -199,7 +199,7 @@ void requireLines(InFeature &f, const char *command, const RunOptions &run)
 // Runs `step` for one feature; with -skipfailures a failure is told and
 // counted, otherwise it ends the run.
 template <class Step>
-void guarded(const RunOptions &run, const InFeature &f, Step step)
+void guarded(const RunOptions &run, Step step)
 {
     if (!run.skipFailures) {
         step();
@@ -211,7 +211,6 @@ void guarded(const RunOptions &run, const InFeature &f, Step step)
         ++failed;
         warn(std::string(e.what()) + "; feature left out (-skipfailures)");
     }
-    (void)f;
 }
 
 }  // namespace
@@ -231,7 +230,7 @@ void eachFeature(const IoOptions &io, FeatureSource &source, FeatureSink &sink, 
     InFeature f;
     while (source.next(f)) {
         progress.tick();
-        guarded(io.run, f, [&] {
+        guarded(io.run, [&] {
             if (takes == Takes::Lines) {
                 if (isEmpty(f)) {
                     writeEmpty(sink, f);
@@ -274,7 +273,7 @@ void eachInput(const IoOptions &io, FeatureSource &source, const char *command,
         progress.tick();
         // A feature without geometry adds nothing.
         if (isEmpty(f)) continue;
-        guarded(io.run, f, [&] {
+        guarded(io.run, [&] {
             requireLines(f, command, io.run);
             if (!isEmpty(f)) fn(f);
         });

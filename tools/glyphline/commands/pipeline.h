@@ -1,6 +1,8 @@
-// What the geometry commands share: the input and output options, and the
-// run over the input one feature at a time (read a feature, compute its
-// result, write it with the input's attributes and the result's fields).
+// What the commands share: the table of commands, the input, output, CRS,
+// filter and run options (declared once, named as ogr2ogr names them), and
+// the run over the input one feature at a time (read a feature, compute its
+// result, write it with the input's attributes and the result's fields),
+// with -skipfailures, the progress report and polygons taken as rings.
 #pragma once
 
 #include <functional>

@@ -2,7 +2,9 @@
 // output file's extension, as ogr2ogr chooses), or WKT text, one geometry
 // per line (the default on standard output). Each output feature carries the
 // attributes of the input feature it came from and the command's own result
-// fields; the coordinate reference system passes through unchanged.
+// fields; the coordinate reference system passes through unchanged, or the
+// coordinates are reprojected (-t_srs). An existing output is replaced, or
+// updated as OutputMode says.
 #pragma once
 
 #include <memory>
