@@ -47,6 +47,8 @@ const Kind kKinds[] = {
     {"destination", "lon,lat,distance,course", {-180, -90, 0, 0}, {180, 90, 180, 360}},
 };
 
+void PrintTo(const Kind &k, std::ostream *os) { *os << k.command; }
+
 class ManyCases : public ::testing::TestWithParam<Kind> {};
 
 // 10,000 random cases through one run with --input, and every 1000th of
@@ -199,6 +201,12 @@ TEST(ToolBatch, CoursesFromAPointLayer)
     ASSERT_EQ(wkbFlatten(layer->GetGeomType()), wkbPoint);
     ASSERT_NE(layer->GetSpatialRef(), nullptr);
     EXPECT_STREQ(layer->GetSpatialRef()->GetAuthorityCode(nullptr), "4326");
+    std::vector<std::string> singles;
+    for (std::size_t k = 0; k < kCityCount; ++k) {
+        const City &c = kCities[k], &next = kCities[(k + 1) % kCityCount];
+        singles.push_back("course -- " + g17(c.lon) + " " + g17(c.lat) + " " + g17(next.lon) + " " + g17(next.lat));
+    }
+    const std::vector<std::string> printed = tooltest::runAll(singles);
     std::size_t i = 0;
     for (auto &f : *layer) {
         ASSERT_LT(i, kCityCount);
@@ -210,7 +218,7 @@ TEST(ToolBatch, CoursesFromAPointLayer)
         EXPECT_EQ(p->getX(), c.lon);
         EXPECT_EQ(p->getY(), c.lat);
         const double course = f->GetFieldAsDouble("course");
-        EXPECT_EQ(std::vector<double>{course}, single("course", c.lon, c.lat, next.lon, next.lat));
+        EXPECT_EQ(course, std::strtod(printed[i].c_str(), nullptr)) << printed[i];
         EXPECT_NEAR(course, textbookCourse(c.lon, c.lat, next.lon, next.lat), 1e-6);
         ++i;
     }
@@ -227,12 +235,17 @@ TEST(ToolBatch, DestinationsFromAPointLayer)
     const auto out = lines(tooltest::run("destination -i " + in));
     ASSERT_EQ(out.size(), kCityCount + 1);
     EXPECT_EQ(out[0], "WKT,name,distance,course,dest_lon,dest_lat");
+    std::vector<std::string> singles;
+    for (std::size_t i = 0; i < kCityCount; ++i) {
+        const double distance = 10.0 + 7.5 * static_cast<double>(i), course = 45.0 * static_cast<double>(i) + 0.1;
+        singles.push_back("destination -- " + g17(kCities[i].lon) + " " + g17(kCities[i].lat) + " " +
+                          g17(distance) + " " + g17(course));
+    }
+    const std::vector<std::string> printed = tooltest::runAll(singles);
     for (std::size_t i = 0; i < kCityCount; ++i) {
         const City &c = kCities[i];
         SCOPED_TRACE(c.name);
-        const double distance = 10.0 + 7.5 * static_cast<double>(i), course = 45.0 * static_cast<double>(i) + 0.1;
-        std::string want = tooltest::run("destination -- " + g17(c.lon) + " " + g17(c.lat) + " " + g17(distance) +
-                                         " " + g17(course));
+        std::string want = printed[i];
         ASSERT_FALSE(want.empty());
         want.pop_back();
         const std::string &row = out[i + 1];

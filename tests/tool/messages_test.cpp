@@ -44,11 +44,12 @@ TEST(Messages, WarningsStartOnALineOfTheirOwn)
     warn("a");
     warn("b");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\033[Kglyphline: warning: a\nglyphline: warning: b\n");
-    // A note is printed even with -q.
+    // With -q a note is not printed, a report (an error) is.
     setQuiet(true);
     ::testing::internal::CaptureStderr();
     note("glyphline: 3 crossings");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "glyphline: 3 crossings\n");
+    report("glyphline: no features");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "glyphline: no features\n");
     setQuiet(false);
 }
 

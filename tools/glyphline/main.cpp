@@ -58,7 +58,7 @@ int main(int argc, char **argv)
         return 2;
     } catch (const std::exception &e) {
         std::cout.flush();
-        note("glyphline: " + std::string(e.what()));
+        report("glyphline: " + std::string(e.what()));
         return 2;
     }
     return failedFeatures() > 0 ? 1 : 0;

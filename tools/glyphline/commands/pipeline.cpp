@@ -101,7 +101,9 @@ std::vector<CLI::Option *> addIo(CLI::App *cmd, IoOptions &io, const IoDeclarati
                           "refuse POLYGON and MULTIPOLYGON features instead of taking each ring as a closed line"));
     add(cmd->add_flag("--progress", io.run.progress,
                       "show progress from the start (written as 0...10...20 when standard error is no terminal)"));
-    add(cmd->add_flag("-q,--quiet", io.run.quiet, "print no warnings and no progress; errors are still printed"));
+    add(cmd->add_flag("-q,--quiet", io.run.quiet,
+                      "print no warnings, counts or progress; errors, and the count -skipfailures left out, are still "
+                      "printed"));
     if (what.svg) add(cmd->add_option("--svg", io.svg, "also draw the input and the result into this SVG file"));
     return declared;
 }
@@ -284,7 +286,7 @@ void finish(FeatureSink &sink)
 {
     sink.commit();
     if (failed > 0)
-        note("glyphline: " + std::to_string(failed) + " feature" + (failed == 1 ? "" : "s") +
+        report("glyphline: " + std::to_string(failed) + " feature" + (failed == 1 ? "" : "s") +
              " left out (-skipfailures)");
 }
 

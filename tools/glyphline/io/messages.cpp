@@ -43,6 +43,13 @@ void note(const std::string &text)
 {
     const std::string line = userPaths(text);
     const std::lock_guard<std::mutex> hold(lock);
+    if (!quietRun) printLine(line);
+}
+
+void report(const std::string &text)
+{
+    const std::string line = userPaths(text);
+    const std::lock_guard<std::mutex> hold(lock);
     printLine(line);
 }
 

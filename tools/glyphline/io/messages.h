@@ -14,8 +14,11 @@ void setQuiet(bool quiet);
 void warn(const std::string &text);
 
 // Any other line for standard error (a count, statistics), on a line of its
-// own in the same way; printed even with -q.
+// own in the same way; not printed with -q.
 void note(const std::string &text);
+
+// An error, or what the exit status means: printed even with -q.
+void report(const std::string &text);
 
 // What the progress report left on standard error's last line: a bar
 // (a message clears it first), text without its newline (a message starts a
