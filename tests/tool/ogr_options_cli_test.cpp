@@ -397,6 +397,33 @@ TEST_F(OgrOptions, AppendAndOverwriteALayerOfSeveral)
     EXPECT_FALSE(privateDirectoryLeft(dir));
 }
 
+// A GeoPackage given a layer made from another of its own layers: the run
+// reads the file in place and updates a copy. One that fails midway (wells
+// are points) leaves it as it was.
+TEST_F(OgrOptions, UpdateTheGeoPackageItReads)
+{
+    const std::string data = gpkg();
+    tooltest::Ran r = tooltest::runAny("smooth -l roads " + data + " -o " + data + " -update -nln smooth_roads");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    {
+        auto ds = openRead(data);
+        ASSERT_NE(ds, nullptr);
+        EXPECT_EQ(layerNames(*ds), (std::vector<std::string>{"lakes", "roads", "smooth_roads", "wells"}));
+        EXPECT_EQ(names(ds->GetLayerByName("smooth_roads")), names(ds->GetLayerByName("roads")));
+    }
+    const std::string before = slurp(data);
+    r = tooltest::runAny("length -l wells " + data + " -o " + data + " -update -nln well_lengths");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("layer wells, feature 1: length needs LINESTRING"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(data), before);
+    // Replacing it whole is still refused.
+    r = tooltest::runAny("smooth -l roads " + data + " -o " + data);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("source and destination must be different"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(data), before);
+    EXPECT_FALSE(privateDirectoryLeft(dir));
+}
+
 // An append that fails midway (a point among the lines, without
 // -skipfailures) leaves the GeoPackage exactly as it was, and no private
 // copy behind; so does one whose CRS differs from the layer's.

@@ -261,7 +261,7 @@ RemovedOnSignal::~RemovedOnSignal()
     if (slot_ >= 0) slotUsed[slot_].store(false);
 }
 
-AtomicOutput::AtomicOutput(const std::string &target) : target_(target)
+AtomicOutput::AtomicOutput(const std::string &target, bool update) : target_(target), update_(update)
 {
     if (target_.filename().empty()) throw UsageError("cannot write " + target + ": not a file name");
     // A device or a named pipe (/dev/null, /dev/stdout, a FIFO) is written
@@ -273,7 +273,7 @@ AtomicOutput::AtomicOutput(const std::string &target) : target_(target)
         direct_ = true;
         return;
     }
-    refuseInputs({target});
+    if (!update_) refuseInputs({target});
     const fs::path parent = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
     removeStale(parent);
     dir_ = parent / (kPrefix + std::to_string(::getpid()) + "-" + target_.filename().string());
@@ -329,10 +329,12 @@ void AtomicOutput::commit(const std::vector<std::string> &replaced)
     for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
     // A format may write files beside the one named (a Shapefile's .dbf):
     // all are checked before the first is moved.
-    for (const fs::path &name : names)
-        if (const InputFile *f = inputFileAt((parent / name).string()))
-            refuse(target_.string(), (shownParent / name).string(), *f);
-    refuseInputs(replaced);
+    if (!update_) {
+        for (const fs::path &name : names)
+            if (const InputFile *f = inputFileAt((parent / name).string()))
+                refuse(target_.string(), (shownParent / name).string(), *f);
+        refuseInputs(replaced);
+    }
     std::error_code ec;
     for (const fs::path &name : names) {
         fs::rename(dir_ / name, parent / name, ec);

@@ -172,12 +172,13 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
     if (!driver && mode != OutputMode::Replace)
         throw UsageError("-update, -append and -overwrite need an OGR format, not WKT text");
     if (!options_.output.empty()) {
-        file_ = std::make_unique<AtomicOutput>(options_.output);
-        // The data set there now, all of whose files the new one replaces
-        // (or which an update changes): none may be an input's (x.dbf read
-        // as a table, written as x.shp).
+        file_ = std::make_unique<AtomicOutput>(options_.output, mode != OutputMode::Replace);
+        // The data set there now, all of whose files the new one replaces:
+        // none may be an input's (x.dbf read as a table, written as x.shp).
+        // An update changes a copy of them, read meanwhile from the files in
+        // place (another layer of the same GeoPackage).
         if (!file_->direct()) replaced_ = existingFiles(options_.output);
-        file_->refuseInputs(replaced_);
+        if (mode == OutputMode::Replace) file_->refuseInputs(replaced_);
     }
     if (!driver) {
         if (file_) {
