@@ -6,8 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The Python package's section (written by bench/python_speed.py) is kept.
+# The Python package's section (written by bench/python_speed.py) and the
+# npm package's (bench/js/run.sh) are kept.
 python_section=$(sed -n '/^<!-- python-speed:begin -->/,/^<!-- python-speed:end -->/p' bench/RESULTS.md 2>/dev/null || true)
+js_section=$(sed -n '/^<!-- turf-js:begin -->/,/^<!-- turf-js:end -->/p' bench/RESULTS.md 2>/dev/null || true)
 
 scripts/deps.sh
 cmake --preset native >/dev/null
@@ -27,3 +29,4 @@ python3 bench/report.py "$out" > bench/RESULTS.md
 python3 bench/chains_report.py "$out" >> bench/RESULTS.md
 echo "wrote bench/RESULTS.md"
 if [ -n "$python_section" ]; then printf '\n%s\n' "$python_section" >> bench/RESULTS.md; fi
+if [ -n "$js_section" ]; then printf '\n%s\n' "$js_section" >> bench/RESULTS.md; fi

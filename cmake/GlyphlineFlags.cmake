@@ -4,8 +4,10 @@
 # compiler may not fuse a multiply and an add, and 32-bit x86 must use SSE2
 # rather than the x87 unit, whose extended precision changes results.
 add_compile_options(-ffp-contract=off)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|X86)$" OR
-   (CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "86"))
+# (WebAssembly has only IEEE double arithmetic; emscripten calls its
+# processor x86 all the same.)
+if(NOT EMSCRIPTEN AND (CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|X86)$" OR
+   (CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "86")))
     add_compile_options(-msse2 -mfpmath=sse)
 endif()
 

@@ -110,12 +110,18 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 # The module is built for one minor version of python3 (its file name says
 # which); python/CMakeLists.txt works out the range.
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${GLYPHLINE_PYTHON_DEB_DEPENDS}")
+# glyphline.geo works on shapely geometries and reads CRSs through pyproj;
+# the array layer needs neither. (GeographicLib's runtime, which the module
+# links, comes in through dpkg-shlibdeps.)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-shapely, python3-pyproj, python3-geopandas")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "numeric geometry routines for map applications - Python 3
 glyphline is a small library of numeric geometry routines for map
 applications.
 
-This package gives the library to Python 3 over NumPy arrays, with a layer
-for shapely geometries and geopandas GeoSeries (glyphline.geo).")
+This package gives the library to Python 3 over NumPy arrays in the
+library's own units (glyphline.exports), with a layer for shapely geometries
+and geopandas GeoSeries in natural units (glyphline.geo): the CRS's unit, or
+metres on the ground for longitude and latitude.")
 
 include(CPack)
 cpack_add_component(runtime)

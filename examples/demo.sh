@@ -37,7 +37,15 @@ echo "course and destination: Paris to New York"
 echo "  initial course: $("$tool" course -p 8 2.35 48.86 -74.01 40.71) degrees"
 echo "  50 degrees of arc on that course: $("$tool" destination -p 8 2.35 48.86 50 291.79)"
 
+# The contours and their curves drawn by QGIS's own map renderer (headless),
+# where QGIS's Python bindings are installed.
+if /usr/bin/python3 -c "import qgis.core" 2>/dev/null; then
+    echo "QGIS: the contours and their smoothed lines rendered to a PNG"
+    QT_QPA_PLATFORM=offscreen /usr/bin/python3 "$here/../qgis/render.py" "$here/contours.gpkg" "$out/smoothed.gpkg" \
+        "$out/smooth-qgis.png"
+fi
+
 echo
 echo "GIS files (open in any GIS): $out/smoothed.gpkg $out/labels.shp $out/labels.geojson $out/chain.geojson"
 echo "pictures (open in any browser):"
-for f in "$out"/*.svg; do echo "  $f"; done
+for f in "$out"/*.svg "$out"/*.png; do if [ -e "$f" ]; then echo "  $f"; fi; done

@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the builds and tests need, if any is missing.
+# With --bench-js also the JavaScript benchmark's development dependencies
+# (turf.js), from bench/js/package-lock.json.
 set -euo pipefail
+
+if [ "${1:-}" = "--bench-js" ]; then
+    "$0"
+    cd "$(dirname "$0")/../bench/js"
+    exec npm ci --no-audit --no-fund
+fi
 
 packages=(
     cmake make g++ pkg-config
@@ -15,9 +23,12 @@ packages=(
     g++-multilib qemu-user                          # i386: 32-bit stdcall host
     clang libclang-rt-14-dev                        # fuzz: libFuzzer and sanitizers
     python3 python3-dev pybind11-dev python3-numpy  # the Python package, for /usr/bin/python3
+    python3-pyproj python3-setuptools python3-venv  # its CRS handling; pip install . offline
     python3-pytest python3-shapely python3-geopandas python3-fiona  # its tests
     python3-dask python3-distributed                # its partitioned run and example
+    qgis python3-qgis qgis-providers python3-gdal   # the QGIS plugin and its tests
     dpkg-dev lintian                                # the Debian packages: dpkg-shlibdeps, checks
+    emscripten nodejs chromium                      # wasm: the npm package, its Node tests, the demo page
 )
 
 missing=()

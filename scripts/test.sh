@@ -15,7 +15,7 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 # Each preset's time (building and testing) is printed after it, and all of
 # them again at the end.
 times=()
-for preset in native sanitize fuzz win32 i386 win64 deb; do
+for preset in native sanitize fuzz win32 i386 win64 wasm deb; do
     echo "=== $preset ==="
     start=$SECONDS
     rc=0

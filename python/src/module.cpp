@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -36,6 +37,10 @@
 #include <glyphline/plane.hpp>
 #include <glyphline/point_lists.hpp>
 #include <glyphline/great_circle.hpp>
+
+#include "geodetic.h"
+#include "crossings.h"
+#include "ground_lines.h"
 
 namespace py = pybind11;
 namespace gl = glyphline;
@@ -120,57 +125,104 @@ const SegXY *segments(const Doubles &a) { return reinterpret_cast<const SegXY *>
 
 // ---- elementwise functions --------------------------------------------------------------
 
-// Arguments of an elementwise function: each either a scalar (0-d) or an array
-// of the common shape; scalars are read at stride 0.
+// The shape that NumPy's broadcasting gives `a` and `b`, or nothing when
+// they do not broadcast: aligned at their last axes, each pair of lengths
+// equal or one of them 1.
+std::optional<std::vector<py::ssize_t>> broadcastShape(const std::vector<py::ssize_t> &a,
+                                                       const std::vector<py::ssize_t> &b)
+{
+    std::vector<py::ssize_t> out(std::max(a.size(), b.size()));
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const py::ssize_t x = k < a.size() ? a[a.size() - 1 - k] : 1;
+        const py::ssize_t y = k < b.size() ? b[b.size() - 1 - k] : 1;
+        if (x != y && x != 1 && y != 1) return std::nullopt;
+        out[out.size() - 1 - k] = x == 1 ? y : x;
+    }
+    return out;
+}
+
+std::string shapeText(const std::vector<py::ssize_t> &shape)
+{
+    std::string s = "(";
+    for (std::size_t d = 0; d < shape.size(); ++d) s += (d ? ", " : "") + std::to_string(shape[d]);
+    return s + (shape.size() == 1 ? ",)" : ")");
+}
+
+// Arguments of an elementwise function, broadcast against each other as
+// NumPy does. Each is read at stride 0 when it holds one value, at stride 1
+// when it has the common shape, and otherwise through a broadcast copy; so
+// no argument is read beyond its own elements, and an empty argument beside
+// one-element ones gives an empty result without reading either.
 struct Elementwise {
     std::vector<Doubles> in;
     double value[4] = {};  // Python floats and ints, read without NumPy
     const double *ptr[4] = {};
-    std::vector<py::ssize_t> step;  // 0 for a scalar, 1 for an array
+    std::vector<py::ssize_t> step;  // 0 for one value, 1 for an array of the common shape
     std::vector<py::ssize_t> shape;
     py::ssize_t size = 1;
-    bool scalar = true;
+    bool scalar = true;  // every argument 0-d: the result is a float
 
     Elementwise(std::initializer_list<std::pair<py::handle, const char *>> args)
     {
+        std::vector<std::optional<Doubles>> arrays;
         const char *shapeFrom = nullptr;
-        std::string shapeFromText;
         std::size_t k = 0;
         for (auto [obj, name] : args) {
+            arrays.emplace_back();
             if (PyFloat_CheckExact(obj.ptr())) {
-                value[k] = PyFloat_AS_DOUBLE(obj.ptr());
-            } else if (PyLong_CheckExact(obj.ptr())) {
+                value[k++] = PyFloat_AS_DOUBLE(obj.ptr());
+                continue;
+            }
+            if (PyLong_CheckExact(obj.ptr())) {
                 value[k] = PyLong_AsDouble(obj.ptr());
                 if (value[k] == -1.0 && PyErr_Occurred()) {
                     PyErr_Clear();
                     valueError(name, "an integer too large for a double");
                 }
-            }
-            if (PyFloat_CheckExact(obj.ptr()) || PyLong_CheckExact(obj.ptr())) {
-                ptr[k] = &value[k];
-                step.push_back(0);
                 ++k;
                 continue;
             }
             Doubles a = doubles(obj, name);
-            ptr[k++] = a.data();
-            if (a.ndim() == 0) {
-                step.push_back(0);
-            } else {
-                std::vector<py::ssize_t> s(a.shape(), a.shape() + a.ndim());
-                if (scalar) {
-                    shape = s;
-                    shapeFrom = name;
-                    shapeFromText = shapeText(a);
-                    scalar = false;
-                    size = a.size();
-                } else if (s != shape) {
-                    valueError(name, "shape " + shapeText(a) + " does not match argument '" + shapeFrom +
-                                         "' of shape " + shapeFromText);
-                }
-                step.push_back(1);
+            ++k;
+            if (a.ndim() > 0) {
+                const std::vector<py::ssize_t> s(a.shape(), a.shape() + a.ndim());
+                auto b = broadcastShape(shape, s);
+                if (!b)
+                    valueError(name, "shape " + shapeText(s) + " does not broadcast with shape " + shapeText(shape) +
+                                         " of argument '" + shapeFrom + "'");
+                if (*b != shape || scalar) shapeFrom = name;
+                shape = std::move(*b);
+                scalar = false;
             }
-            in.push_back(std::move(a));
+            arrays.back() = std::move(a);
+        }
+        size = 1;
+        for (py::ssize_t d : shape) size *= d;
+        k = 0;
+        for (auto &a : arrays) {
+            if (!a) {
+                ptr[k] = &value[k];
+                step.push_back(0);
+            } else if (a->size() == 1) {
+                ptr[k] = a->data();
+                step.push_back(0);
+                in.push_back(std::move(*a));
+            } else {
+                Doubles full = std::move(*a);
+                if (std::vector<py::ssize_t>(full.shape(), full.shape() + full.ndim()) != shape) {
+                    // Repeated along the axes it lacks: a copy of the common shape.
+                    static py::module_ &np = *new py::module_(py::module_::import("numpy"));
+                    py::tuple to(shape.size());
+                    for (std::size_t d = 0; d < shape.size(); ++d) to[d] = py::int_(shape[d]);
+                    py::object b = np.attr("broadcast_to")(full, to);
+                    full = py::reinterpret_steal<Doubles>(
+                        np.attr("ascontiguousarray")(b, py::arg("dtype") = np.attr("float64")).release());
+                }
+                ptr[k] = full.data();
+                step.push_back(1);
+                in.push_back(std::move(full));
+            }
+            ++k;
         }
     }
 
@@ -292,11 +344,13 @@ py::tuple intersect(py::handle aArg, py::handle bArg, std::int32_t mode)
 {
     Doubles a = doubles(aArg, "a"), b = doubles(bArg, "b");
     const py::ssize_t na = records(a, "a", 4, "segments"), nb = records(b, "b", 4, "segments");
+    // Broadcast as NumPy does: equal counts, or one side a single segment
+    // (an empty side with a single segment gives an empty result).
     if (na != nb && na != 1 && nb != 1)
-        valueError("b", std::to_string(nb) + " segments cannot be paired with the " + std::to_string(na) +
-                            " of argument 'a'");
+        valueError("b", "segments of shape " + shapeText(b) + " cannot be paired with shape " + shapeText(a) +
+                            " of argument 'a': the counts must be equal, or one of them 1");
     const bool single = a.ndim() == 1 && b.ndim() == 1;
-    const py::ssize_t n = std::max(na, nb), sa = na == 1 ? 0 : 1, sb = nb == 1 ? 0 : 1;
+    const py::ssize_t n = na == 1 ? nb : na, sa = na == 1 ? 0 : 1, sb = nb == 1 ? 0 : 1;
     py::array_t<std::int32_t> codes = single ? py::array_t<std::int32_t>(std::vector<py::ssize_t>{})
                                              : py::array_t<std::int32_t>(n);
     Doubles pts = single ? Doubles(std::vector<py::ssize_t>{2}) : Doubles(std::vector<py::ssize_t>{n, 2});
@@ -481,8 +535,9 @@ py::tuple bezier(py::handle cpArg, std::int32_t steps, State *st, py::handle out
 }
 
 // The two point-list builders: a line of at least one vertex, coordinates
-// out as an (k, 2) array of the points stored (at most 20000).
-Doubles pointList(py::handle lineArg, const char *kind, auto build)
+// out as an (k, 2) array of the points stored (at most 20000), and whether
+// the builder stopped at its cap.
+py::tuple pointList(py::handle lineArg, const char *kind, auto build)
 {
     Doubles l = doubles(lineArg, "line");
     if (l.ndim() != 2 || l.shape(1) != 2) valueError("line", "expected shape (n, 2), got " + shapeText(l));
@@ -506,10 +561,10 @@ Doubles pointList(py::handle lineArg, const char *kind, auto build)
         o[2 * i] = xs[i];
         o[2 * i + 1] = ys[i];
     }
-    return out;
+    return py::make_tuple(std::move(out), k > gl::kMaxListPoints);
 }
 
-Doubles equalPoints(py::handle line, double spacing)
+py::tuple equalPoints(py::handle line, double spacing)
 {
     return pointList(line, "equal_points", [&](const PtXY *p, std::int32_t n, double *x, double *y, std::int32_t *k) {
         py::gil_scoped_release nogil;
@@ -517,7 +572,7 @@ Doubles equalPoints(py::handle line, double spacing)
     });
 }
 
-Doubles bendPoints(py::handle line, double spacing, double factor, std::int32_t side, State *st)
+py::tuple bendPoints(py::handle line, double spacing, double factor, std::int32_t side, State *st)
 {
     return pointList(line, "bend_points", [&](const PtXY *p, std::int32_t n, double *x, double *y, std::int32_t *k) {
         onState(st, [&](gl::ModuleState &s) { gl::BuildEqPtListv(s, p, n, x, y, spacing, k, factor, side); });
@@ -625,6 +680,231 @@ std::int32_t addVertex(State &st, py::handle bufArg, std::int32_t count, double 
     return n;
 }
 
+// ---- natural units ------------------------------------------------------------------------
+
+// Great circles in degrees, longitudes east positive, in full precision.
+constexpr double kDegree = std::numbers::pi / 180;
+
+// The initial course from (lon1, lat1) to (lon2, lat2), degrees in [0, 360),
+// never -0; 0 for coincident points. The export's formula takes the
+// difference of two nearly equal products for points close together (x
+// below), which costs a metre-long course about 1e-9 degrees; here x is
+// written as sin(phi2 - phi1) plus a term that is small where the points
+// are close, and the longitude difference is reduced exactly first.
+double courseOnSphere(double lon1, double lat1, double lon2, double lat2)
+{
+    const double dLon = std::remainder(lon2 - lon1, 360.0) * kDegree;
+    const double phi1 = lat1 * kDegree, phi2 = lat2 * kDegree;
+    const double s = std::sin(dLon / 2);
+    const double x = std::sin(phi2 - phi1) + 2 * s * s * std::cos(phi2) * std::sin(phi1);
+    const double y = std::cos(phi2) * std::sin(dLon);
+    double c = std::atan2(y, x) / kDegree;
+    if (c < 0) c += 360;
+    if (c >= 360) c -= 360;
+    return c + 0.0;
+}
+
+py::object courseNatural(py::handle lon1, py::handle lat1, py::handle lon2, py::handle lat2)
+{
+    Elementwise a{{lon1, "lon1"}, {lat1, "lat1"}, {lon2, "lon2"}, {lat2, "lat2"}};
+    auto out = a.output();
+    double *o = out.data();
+    eachOfFour(a, [o](py::ssize_t i, double lo1, double la1, double lo2, double la2) {
+        o[i] = courseOnSphere(lo1, la1, lo2, la2);
+    });
+    return out.result();
+}
+
+// The destination after the central angle `angle` (radians) on the initial
+// course (degrees), as (lon, lat) in degrees, lon within (-180, 180].
+py::tuple destinationNatural(py::handle lon, py::handle lat, py::handle courseArg, py::handle angle)
+{
+    Elementwise a{{lon, "lon"}, {lat, "lat"}, {courseArg, "course"}, {angle, "distance"}};
+    auto olon = a.output(), olat = a.output();
+    double *rlon = olon.data(), *rlat = olat.data();
+    eachOfFour(a, [rlon, rlat](py::ssize_t i, double lo, double la, double crs, double ang) {
+        double wLon = 0, phi = 0;
+        gl::sphGetpt(-lo * kDegree, la * kDegree, ang, crs * kDegree, &wLon, &phi);
+        rlon[i] = -wLon / kDegree + 0.0;
+        rlat[i] = phi / kDegree;
+    });
+    return py::make_tuple(olon.result(), olat.result());
+}
+
+// The ground measures of an ellipsoid (semi-major axis a in metres,
+// flattening f), kept per thread for the next call on the same ellipsoid.
+const gltool::Geodetic &ground(double a, double f)
+{
+    if (!(std::isfinite(a) && a > 0)) valueError("crs", "the ellipsoid's semi-major axis must be positive");
+    if (!(std::isfinite(f) && f < 1)) valueError("crs", "the ellipsoid's flattening must be below 1");
+    thread_local std::unique_ptr<gltool::Geodetic> g;
+    thread_local double ga = 0, gf = 0;
+    if (!g || ga != a || gf != f) {
+        try {
+            g = std::make_unique<gltool::Geodetic>(a, f);
+        } catch (const std::exception &e) {
+            valueError("crs", std::string("unusable ellipsoid: ") + e.what());
+        }
+        ga = a;
+        gf = f;
+    }
+    return *g;
+}
+
+gltool::Line lineOf(py::handle lineArg)
+{
+    Doubles l = doubles(lineArg, "line");
+    if (l.ndim() != 2 || l.shape(1) != 2) valueError("line", "expected shape (n, 2), got " + shapeText(l));
+    return gltool::Line(points(l), points(l) + l.shape(0));
+}
+
+Doubles pointArray(const std::vector<PtXY> &pts)
+{
+    Doubles out(std::vector<py::ssize_t>{static_cast<py::ssize_t>(pts.size()), 2});
+    std::copy(pts.begin(), pts.end(), reinterpret_cast<PtXY *>(out.mutable_data()));
+    return out;
+}
+
+// Geodesic length of a line of longitudes and latitudes, metres.
+double groundLength(py::handle lineArg, double a, double f)
+{
+    const gltool::Geodetic &g = ground(a, f);
+    const gltool::Line line = lineOf(lineArg);
+    py::gil_scoped_release nogil;
+    return g.length(line);
+}
+
+// Points every `spacing` metres along a line of longitudes and latitudes;
+// with `bend`, gaps that follow its bends.
+Doubles groundSpace(py::handle lineArg, double spacing, double a, double f, bool bend, double factor,
+                    std::int32_t side)
+{
+    const gltool::Geodetic &g = ground(a, f);
+    const gltool::Line line = lineOf(lineArg);
+    const gltool::BendSpacing b{factor, side};
+    std::vector<PtXY> pts;
+    try {
+        py::gil_scoped_release nogil;
+        pts = gltool::spaceOnGround(g, line, spacing, bend ? &b : nullptr);
+    } catch (const std::length_error &e) {
+        valueError("spacing", e.what());
+    }
+    return pointArray(pts);
+}
+
+// Points along a line (in the plane when a is 0, else on the ground of the
+// ellipsoid (a, f)), with the distance of each along the line and the
+// line's direction there: (points (k, 2), distance (k,), bearing (k,)).
+py::tuple pointsAlong(py::handle lineArg, double spacing, bool bend, double factor, std::int32_t side, double a,
+                      double f)
+{
+    const gltool::Geodetic *g = a == 0 ? nullptr : &ground(a, f);
+    const gltool::Line line = lineOf(lineArg);
+    const gltool::BendSpacing b{factor, side};
+    std::vector<PtXY> pts;
+    std::vector<gltool::AlongLine> along;
+    try {
+        py::gil_scoped_release nogil;
+        pts = g ? gltool::spaceOnGround(*g, line, spacing, bend ? &b : nullptr, gl::kDefaultMaxPoints, &along)
+                : gltool::spaceInPlane(line, spacing, bend ? &b : nullptr, gl::kDefaultMaxPoints, &along);
+    } catch (const std::length_error &e) {
+        valueError("spacing", e.what());
+    }
+    Doubles distance(static_cast<py::ssize_t>(along.size())), bearing(static_cast<py::ssize_t>(along.size()));
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        distance.mutable_data()[k] = along[k].distance;
+        bearing.mutable_data()[k] = along[k].bearing;
+    }
+    return py::make_tuple(pointArray(pts), distance, bearing);
+}
+
+// Every pair of segments, one of a line of `first` and one of a line of
+// `second`, that meet (in the plane when a is 0, else on the ground):
+// (line_a, seg_a, line_b, seg_b, code) as int64 arrays and the points (k, 2),
+// NaN where the segments overlap.
+py::tuple crossings(py::handle firstArg, py::handle secondArg, double a, double f)
+{
+    const gltool::Geodetic *g = a == 0 ? nullptr : &ground(a, f);
+    auto linesOf = [](py::handle arg) {
+        std::vector<gltool::Line> out;
+        for (py::handle l : arg) out.push_back(lineOf(l));
+        return out;
+    };
+    const std::vector<gltool::Line> first = linesOf(firstArg), second = linesOf(secondArg);
+    std::vector<gltool::Crossing> found;
+    {
+        py::gil_scoped_release nogil;
+        auto keep = [&](const gltool::Crossing &c) { found.push_back(c); };
+        if (g)
+            gltool::findCrossingsOnGround(*g, first, second, 1, keep);
+        else
+            gltool::findCrossings(first, second, 1, keep);
+    }
+    const auto n = static_cast<py::ssize_t>(found.size());
+    py::array_t<std::int64_t> la(n), sa(n), lb(n), sb(n), code(n);
+    Doubles pts(std::vector<py::ssize_t>{n, 2});
+    for (py::ssize_t k = 0; k < n; ++k) {
+        const gltool::Crossing &c = found[static_cast<std::size_t>(k)];
+        la.mutable_data()[k] = static_cast<std::int64_t>(c.lineA);
+        sa.mutable_data()[k] = static_cast<std::int64_t>(c.segA);
+        lb.mutable_data()[k] = static_cast<std::int64_t>(c.lineB);
+        sb.mutable_data()[k] = static_cast<std::int64_t>(c.segB);
+        code.mutable_data()[k] = c.code;
+        pts.mutable_data()[2 * k] = c.point ? c.point->x : NAN;
+        pts.mutable_data()[2 * k + 1] = c.point ? c.point->y : NAN;
+    }
+    return py::make_tuple(la, sa, lb, sb, code, pts);
+}
+
+// A line of longitudes and latitudes smoothed on the ground: the line
+// ((0, 2) when nothing smooths to two points) and the statistics.
+py::tuple groundSmooth(py::handle lineArg, std::int32_t pieceVertices, std::int32_t carry, std::int32_t steps,
+                       double a, double f)
+{
+    const gltool::Geodetic &g = ground(a, f);
+    const gltool::Line line = lineOf(lineArg);
+    gl::PieceOptions o;
+    o.pieceVertices = pieceVertices;
+    o.carry = carry;
+    o.steps = steps;
+    if (!gl::validPieceOptions(o))
+        valueError("piece_vertices", "piece_vertices, carry and steps are out of range (see smooth_pieces)");
+    gl::PiecesResult r;
+    onState(nullptr, [&](gl::ModuleState &s) { r = gltool::smoothOnGround(g, s, line, o); });
+    const gl::PieceStats &t = r.stats;
+    return py::make_tuple(pointArray(r.line), t.maxTurn, t.minDir, t.maxDir, t.runBend, t.pieces);
+}
+
+// Segments in longitude and latitude with the ends within `tolerance`
+// metres of each other made one, and the scale to chain them with.
+py::tuple groundSnap(py::handle segs, double tolerance, double a, double f)
+{
+    const gltool::Geodetic &g = ground(a, f);
+    Doubles s = doubles(segs, "segments");
+    const py::ssize_t n = records(s, "segments", 4, "segments");
+    std::vector<SegXY> v(segments(s), segments(s) + n);
+    double scale = 0;
+    {
+        py::gil_scoped_release nogil;
+        scale = gltool::snapForChaining(g, v, tolerance);
+    }
+    Doubles out(std::vector<py::ssize_t>{n, 4});
+    std::copy(v.begin(), v.end(), reinterpret_cast<SegXY *>(out.mutable_data()));
+    return py::make_tuple(std::move(out), scale);
+}
+
+// A line into (forward) or out of a transverse Mercator on meridian lon0.
+Doubles groundTm(py::handle lineArg, double lon0, double a, double f, bool forward)
+{
+    const gltool::Geodetic &g = ground(a, f);
+    gltool::Line line = lineOf(lineArg);
+    {
+        py::gil_scoped_release nogil;
+        forward ? g.toTm(lon0, line) : g.fromTm(lon0, line);
+    }
+    return pointArray(line);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_glyphline, m)
@@ -633,7 +913,8 @@ PYBIND11_MODULE(_glyphline, m)
     m.attr("MAX_LIST_POINTS") = gl::kMaxListPoints;
     m.attr("__version__") = gl::kVersionString;
     m.attr("TURN_SLOTS") = gl::kTurnAngSlots;
-    // intersect()'s result codes, as the library's header spells them.
+    m.attr("MAX_ANY_LENGTH_POINTS") = gl::kDefaultMaxPoints;
+    m.attr("MAX_PIECE_VERTICES") = gl::kMaxPieceVertices;
     m.attr("CROSS") = static_cast<int>(gl::kInterCross);
     m.attr("NO_CROSSING") = static_cast<int>(gl::kInterNone);
     m.attr("DISJOINT") = static_cast<int>(gl::kInterDisjoint);
@@ -662,6 +943,20 @@ PYBIND11_MODULE(_glyphline, m)
     m.def("equal_points_any_length", &equalPointsAnyLength, py::arg("line"), py::arg("spacing"));
     m.def("bend_points_any_length", &bendPointsAnyLength, py::arg("line"), py::arg("spacing"), py::arg("factor"),
           py::arg("side"));
+
+    m.def("course_natural", &courseNatural, py::arg("lon1"), py::arg("lat1"), py::arg("lon2"), py::arg("lat2"));
+    m.def("destination_natural", &destinationNatural, py::arg("lon"), py::arg("lat"), py::arg("course"),
+          py::arg("angle"));
+    m.def("ground_length", &groundLength, py::arg("line"), py::arg("a"), py::arg("f"));
+    m.def("ground_space", &groundSpace, py::arg("line"), py::arg("spacing"), py::arg("a"), py::arg("f"),
+          py::arg("bend"), py::arg("factor"), py::arg("side"));
+    m.def("ground_smooth", &groundSmooth, py::arg("line"), py::arg("piece_vertices"), py::arg("carry"),
+          py::arg("steps"), py::arg("a"), py::arg("f"));
+    m.def("points_along", &pointsAlong, py::arg("line"), py::arg("spacing"), py::arg("bend"), py::arg("factor"),
+          py::arg("side"), py::arg("a"), py::arg("f"));
+    m.def("crossings", &crossings, py::arg("first"), py::arg("second"), py::arg("a"), py::arg("f"));
+    m.def("ground_snap", &groundSnap, py::arg("segments"), py::arg("tolerance"), py::arg("a"), py::arg("f"));
+    m.def("ground_tm", &groundTm, py::arg("line"), py::arg("lon0"), py::arg("a"), py::arg("f"), py::arg("forward"));
 
     py::class_<State>(m, "State")
         .def(py::init<>())

@@ -38,7 +38,7 @@ BAD = [
     (lambda: glyphline.bearing("north", 1.0), TypeError, "dx"),
     (lambda: glyphline.bearing(1.0, [1 + 2j]), TypeError, "dy"),
     (lambda: glyphline.bearing(np.zeros(3), np.zeros(4)), ValueError, "dy"),
-    (lambda: glyphline.folded_direction(np.zeros(3), np.zeros((3, 1))), ValueError, "dy"),
+    (lambda: glyphline.folded_direction(np.zeros(3), np.zeros((3, 2))), ValueError, "dy"),
     (lambda: glyphline.rotate(np.zeros(3), 1.0, np.zeros(2), 0.0), ValueError, "length"),
     (lambda: glyphline.rotate(0, 0, 1, None), TypeError, "angle"),
     (lambda: glyphline.course(np.zeros(3), 0, np.zeros(4), 0), ValueError, "lon2"),
@@ -48,6 +48,12 @@ BAD = [
     (lambda: glyphline.line_length(np.zeros((3, 3))), ValueError, "line"),
     (lambda: glyphline.line_length(np.zeros((2, 2), dtype=object)), TypeError, "line"),
     (lambda: glyphline.intersect(np.zeros((3, 4)), np.zeros((2, 4))), ValueError, "b"),
+    (lambda: glyphline.intersect(np.zeros((0, 4)), np.zeros((2, 4))), ValueError, "b"),
+    (lambda: gg.course(np.zeros(2), 0, np.zeros(3), 0), ValueError, "lon2"),
+    (lambda: gg.destination(0, 0, np.zeros(2), np.zeros(3)), ValueError, "distance"),
+    (lambda: gg.destination(0, 0, 0, np.zeros(2), np.zeros(3)), ValueError, "radius"),
+    (lambda: gg.destination(0, 0, 0, "far"), TypeError, "distance"),
+    (lambda: gg.destination("east", 0, 0, 1.0), TypeError, "lon"),
     (lambda: glyphline.intersect(np.zeros((3, 2)), np.zeros((3, 4))), ValueError, "a"),
     (lambda: glyphline.intersect(SEGS, SEGS, mode=1.5), TypeError, "mode"),
     (lambda: glyphline.intersect(SEGS, SEGS, mode=2**40), ValueError, "mode"),
@@ -89,7 +95,71 @@ BAD = [
     (lambda: gg.space(LineString([(0, 0), (1, 1)]), None), TypeError, "spacing"),
     (lambda: gg.smooth(LineString([(0, 0), (1, 1)]), steps=1.5), TypeError, "steps"),
     (lambda: gg.length([Point(1, 1)]), TypeError, "geometry"),
+    (lambda: gg.space(LineString([(0, 0), (1, 1)]), 1.0, crs="EPSG:0"), ValueError, "crs"),
+    (lambda: gg.chains([LineString([(0, 0), (1, 1)])], 0.0), ValueError, "tolerance"),
+    (lambda: gg.smooth([LineString([(0, 0), (1, 1)])], on_invalid="skip"), ValueError, "on_invalid"),
+    (lambda: gg.smooth(LineString([(0, 0), (1, 1)]), piece_vertices=200), ValueError, "piece_vertices"),
 ]
+
+
+def test_shapes_that_do_not_broadcast_are_named_both():
+    with pytest.raises(ValueError, match=r"'dy': shape \(4,\) does not broadcast with shape \(3,\) of argument 'dx'"):
+        glyphline.bearing(np.zeros(3), np.zeros(4))
+    with pytest.raises(ValueError, match=r"shape \(2, 4\).*shape \(3, 4\) of argument 'a'"):
+        glyphline.intersect(np.zeros((3, 4)), np.zeros((2, 4)))
+
+
+# Elementwise functions: (function, number of array arguments).
+ELEMENTWISE = [
+    (glyphline.bearing, 2), (glyphline.folded_direction, 2), (glyphline.rotate, 4), (glyphline.course, 4),
+    (glyphline.destination, 4), (gg.course, 4), (gg.destination, 4),
+]
+
+
+def _outputs(result):
+    return result if isinstance(result, tuple) else (result,)
+
+
+@pytest.mark.parametrize("fn, arity", ELEMENTWISE, ids=lambda v: getattr(v, "__module__", "") + "." +
+                         getattr(v, "__name__", "") if callable(v) else None)
+def test_arguments_broadcast_as_numpy_does(fn, arity):
+    rng = np.random.default_rng(arity)
+    full = [rng.uniform(-60, 60, size=(3, 4)) for _ in range(arity)]
+    want = _outputs(fn(*full))
+    for k in range(arity):
+        # Argument k as one value (shape (1,), 0-d and a float), as a row and
+        # as a column: the same as that value repeated to the full shape.
+        for shape in [(1,), (), None, (1, 4), (3, 1)]:
+            args = list(full)
+            if shape is None:
+                v = float(full[k][0, 0])
+                args[k] = v
+                rep = np.full((3, 4), v)
+            else:
+                v = full[k][: (shape[0] if shape else 1), : (shape[1] if len(shape) > 1 else 1)]
+                args[k] = v.reshape(shape)
+                rep = np.broadcast_to(v.reshape(shape) if shape != (1,) else v.reshape(1, 1), (3, 4))
+            ref = list(full)
+            ref[k] = np.ascontiguousarray(rep)
+            for got, exp in zip(_outputs(fn(*args)), _outputs(fn(*ref))):
+                assert got.shape == (3, 4)
+                np.testing.assert_array_equal(got, exp)
+    # All arguments as single values: floats out.
+    assert all(isinstance(o, float) for o in _outputs(fn(*[1.0] * arity)))
+    assert all(o.shape == (1,) for o in _outputs(fn(*[np.ones(1)] * arity)))
+    assert all(o.shape == (3, 4) for o in want)
+
+
+def test_intersect_pairs_one_segment_with_every_other():
+    segs = np.array([[0, 0, 2, 2], [0, 2, 2, 0], [5, 5, 6, 6.0]])
+    one = np.array([0, 1, 2, 1.0])
+    for a, b in [(one, segs), (one[None], segs), (segs, one), (segs, one[None])]:
+        codes, pts = glyphline.intersect(a, b)
+        assert codes.shape == (3,) and pts.shape == (3, 2)
+        want = [glyphline.intersect(a.reshape(-1, 4)[0] if len(a.reshape(-1, 4)) == 1 else a[i],
+                                    b.reshape(-1, 4)[0] if len(b.reshape(-1, 4)) == 1 else b[i]) for i in range(3)]
+        assert list(codes) == [w[0] for w in want]
+        np.testing.assert_array_equal(pts, [w[1] for w in want])
 
 
 @pytest.mark.parametrize("call, error, name", BAD)
@@ -112,7 +182,8 @@ FUNCTIONS = [
     (glyphline.destination, 4), (glyphline.segment_length, 1), (glyphline.line_length, 1),
     (glyphline.intersect, 3), (glyphline.chain_order, 2), (glyphline.bezier, 2), (glyphline.equal_points, 2),
     (glyphline.bend_points, 4), (glyphline.State().add_vertex, 4), (glyphline.State().init_contour, 4),
-    (gg.smooth, 2), (gg.space, 2), (gg.space_bends, 4), (gg.length, 1), (gg.chain_order, 2),
+    (gg.smooth, 2), (gg.space, 2), (gg.space_bends, 4), (gg.length, 1), (gg.chain_order, 2), (gg.chains, 2),
+    (gg.bezier_curve, 2), (gg.course, 4), (gg.destination, 4),
 ]
 
 
@@ -198,3 +269,38 @@ def test_smallest_arrays_stay_inside_their_memory(before):
     assert s.init_contour(head, 3, prev, 4) == 3
     glyphline.bezier(two, 1, state=s, out=arr((100, 2)))
     glyphline.bezier(two, 1, state=s, out=arr((1 + 1 + 3 + 2, 2)), count=1)
+
+
+@pytest.mark.parametrize("before", [False, True], ids=["after-end", "before-start"])
+def test_each_argument_empty_in_turn_reads_nothing(before):
+    # An empty array beside one-element arrays broadcasts to an empty result;
+    # the empty array sits right at an inaccessible page, so reading its
+    # element 0 (as intersect once did) kills the process. A one-element
+    # array broadcast against longer ones is read at its one element.
+    g = Guarded()
+    for fn, arity in ELEMENTWISE:
+        for k in range(arity):
+            args = [g.array((1,), before, 1.0) for _ in range(arity)]
+            args[k] = g.array((0,), before)
+            for out in _outputs(fn(*args)):
+                assert out.shape == (0,), (fn.__name__, k)
+            # And one element against three: read at that one place only.
+            args = [g.array((3,), before, 1.0) for _ in range(arity)]
+            args[k] = g.array((1,), before, 1.0)
+            for out in _outputs(fn(*args)):
+                assert out.shape == (3,), (fn.__name__, k)
+    seg = g.array((1, 4), before, 1.0)
+    seg[0] = (0.0, 0.0, 1.0, 1.0)
+    for a, b in [(g.array((0, 4), before), seg), (seg, g.array((0, 4), before)),
+                 (g.array((0, 4), before), g.array((4,), before, 1.0)),
+                 (g.array((0, 4), before), g.array((0, 4), before))]:
+        codes, pts = glyphline.intersect(a, b)
+        assert codes.shape == (0,) and pts.shape == (0, 2)
+    assert glyphline.segment_length(g.array((0, 4), before)).shape == (0,)
+    assert glyphline.line_length(g.array((0, 2), before)) == 0.0
+    assert glyphline.chain_order(g.array((0, 4), before)).shape == (0, 4)
+    assert len(glyphline.all_chains(g.array((0, 4), before))) == 0
+    assert glyphline.smooth_pieces(g.array((0, 2), before))[0].shape == (0, 2)
+    for fn in (glyphline.equal_points, glyphline.bend_points):
+        with pytest.raises(ValueError, match="'line'"):
+            fn(g.array((0, 2), before), 1.0)

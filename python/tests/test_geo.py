@@ -4,9 +4,10 @@ where shapely does the same job."""
 
 import geopandas
 import numpy as np
+import pandas
 import pytest
 import shapely.wkt
-from shapely.geometry import LineString, MultiLineString, MultiPoint, Point
+from shapely.geometry import LineString, MultiLineString, MultiPoint, Point, Polygon
 
 import glyphline
 import glyphline.geo as gg
@@ -60,7 +61,8 @@ def test_space_goes_on_to_the_last_vertex_of_a_long_line():
     got = np.array([(p.x, p.y) for p in gg.space(line, 1.0).geoms])
     assert len(got) == 30002
     assert tuple(got[-1]) == (15000.0, 15000.5)
-    capped = glyphline.equal_points(np.asarray(line.coords), 1.0)
+    with pytest.warns(RuntimeWarning, match="20000-point cap"):
+        capped = glyphline.equal_points(np.asarray(line.coords), 1.0)
     assert len(capped) == glyphline.MAX_LIST_POINTS
     assert_same_bits(got[: len(capped)], capped)
     steps = np.hypot(*np.diff(got, axis=0).T)
@@ -78,7 +80,8 @@ def test_space_bends_and_length(contours):
                      glyphline.bend_points(np.asarray(line.coords), 30.0, 1.0, 1))
     lengths = gg.length(contours.geometry)
     assert list(lengths.index) == list(contours.index)
-    np.testing.assert_allclose(lengths / 100000, contours.geometry.length, rtol=1e-12)
+    # In the CRS's unit, as shapely measures them.
+    np.testing.assert_allclose(lengths, contours.geometry.length, rtol=1e-12)
 
 
 def test_none_empty_and_multi_lines_keep_their_places():
@@ -143,3 +146,55 @@ def test_chains_of_the_example_segments():
     # A closed triangle comes back as one ring.
     ring = gg.chains(shapely.wkt.loads("MULTILINESTRING((0 0,1 0),(1 1,0 0),(1 0,1 1))"))
     assert len(ring.geoms) == 1 and ring.geoms[0].is_closed and len(ring.geoms[0].coords) == 4
+
+
+def test_series_keep_index_name_and_crs_and_missing_rows():
+    line = LineString([(0, 0), (10, 0), (10, 10)])
+    empty = shapely.wkt.loads("LINESTRING EMPTY")
+    geo = geopandas.GeoSeries([line, None, empty], index=["a", "b", "c"], crs="EPSG:32633", name="roads")
+    rows = np.empty(3, dtype=object)  # filled one by one: shapely 1.8 would be read as arrays
+    rows[0], rows[1], rows[2] = line, None, empty
+    plain = pandas.Series(rows, index=[10, 20, 30], name="roads")
+    for series, kind in [(geo, geopandas.GeoSeries), (plain, pandas.Series)]:
+        for out in (gg.smooth(series), gg.space(series, 3.0), gg.space_bends(series, 3.0), gg.bezier_curve(series)):
+            assert type(out) is kind
+            assert list(out.index) == list(series.index) and out.name == "roads"
+            assert out.iloc[1] is None and out.iloc[2].is_empty
+            if kind is geopandas.GeoSeries:
+                assert out.crs == series.crs
+        lengths = gg.length(series)
+        assert type(lengths) is pandas.Series and lengths.name == "roads" and lengths.dtype == float
+        assert list(lengths.index) == list(series.index)
+        assert lengths.iloc[0] == 20.0 and np.isnan(lengths.iloc[1]) and lengths.iloc[2] == 0.0
+    empty_length = gg.length(empty)
+    assert type(empty_length) is float and empty_length == 0.0
+
+
+def test_a_geometry_of_another_kind_is_named_by_its_index():
+    line = LineString([(0, 0), (10, 0)])
+    series = geopandas.GeoSeries([line, Point(1, 1), line, Polygon([(0, 0), (1, 0), (1, 1)])],
+                                 index=["first", "dot", "third", "area"])
+    for call in (lambda s: gg.smooth(s), lambda s: gg.space(s, 2.0), lambda s: gg.length(s),
+                 lambda s: gg.chains(s)):
+        with pytest.raises(TypeError, match=r"'geometry' at index 'dot': expected a LineString or "
+                                            r"MultiLineString, got Point"):
+            call(series)
+    with pytest.raises(TypeError, match="at index 1: .* got Point"):
+        gg.space([line, Point(0, 0)], 2.0)
+    # Asked for, such rows give None, with one warning naming them all.
+    with pytest.warns(RuntimeWarning, match=r"2 geometries .* at index 'dot', 'area'") as caught:
+        out = gg.space(series, 2.0, on_invalid="none")
+    assert len(caught) == 1
+    assert out.iloc[1] is None and out.iloc[3] is None
+    assert len(out.iloc[0].geoms) == 6 and len(out.iloc[2].geoms) == 6
+    with pytest.warns(RuntimeWarning):
+        lengths = gg.length(series, on_invalid="none")
+    assert lengths.tolist()[0] == 10.0 and np.isnan(lengths.iloc[1])
+
+
+def test_chains_tolerance_is_in_the_data_unit():
+    # Ends 0.5 apart meet at a tolerance of 1, not at 0.1.
+    lines = [LineString([(0, 0), (10, 0)]), LineString([(10.5, 0.5), (20, 0)])]
+    assert len(gg.chains(lines, 1.0).geoms) == 1
+    assert len(gg.chains(lines, 0.1).geoms) == 2
+    assert len(gg.chain_order(lines, 1.0).geoms) == 2

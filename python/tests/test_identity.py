@@ -5,6 +5,7 @@ axis-aligned cases common) and special values (+-0, NaN, infinities, tiny
 and huge numbers)."""
 
 import ctypes
+import warnings
 import zlib
 
 import numpy as np
@@ -186,9 +187,13 @@ def test_equal_points(clib, rng, spacing):
     for n in (1, 2, 3, 40, 400):
         line = random_line(rng, n)
         want, count = c_point_list(clib, line, spacing)
-        got = glyphline.equal_points(line, spacing)
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            got = glyphline.equal_points(line, spacing)
         assert_same_bits(got, want)
         assert len(got) == (count if count <= 20000 else 20000)
+        # A list cut at the cap says so; a whole one does not.
+        assert len(caught) == (count > 20000)
 
 
 @pytest.mark.parametrize("factor, side", [(1.0, 0), (1.0, 1), (0.05, 0), (3.0, 1), (20.0, 5), (np.nan, -1)])
@@ -196,8 +201,11 @@ def test_equal_points(clib, rng, spacing):
 def test_bend_points(clib, rng, spacing, factor, side):
     for n in (1, 2, 5, 60, 300):
         line = random_line(rng, n)
-        want, _ = c_point_list(clib, line, spacing, (factor, side))
-        assert_same_bits(glyphline.bend_points(line, spacing, factor, side), want)
+        want, count = c_point_list(clib, line, spacing, (factor, side))
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            assert_same_bits(glyphline.bend_points(line, spacing, factor, side), want)
+        assert len(caught) == (count > 20000)
 
 
 def c_bezier(clib, cp, steps, bsp, count, min_dir, max_dir):

@@ -9,27 +9,10 @@
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Math.hpp>
-#include <ogr_spatialref.h>
 
 namespace gltool {
 
 namespace {
-
-double semiMajor(const OGRSpatialReference &srs)
-{
-    OGRErr err = OGRERR_NONE;
-    const double a = srs.GetSemiMajor(&err);
-    return err == OGRERR_NONE && a > 0 ? a : GeographicLib::Constants::WGS84_a();
-}
-
-double flattening(const OGRSpatialReference &srs)
-{
-    OGRErr err = OGRERR_NONE;
-    const double invF = srs.GetInvFlattening(&err);
-    if (err != OGRERR_NONE) return GeographicLib::Constants::WGS84_f();
-    // A sphere has an inverse flattening of 0 by convention.
-    return invF == 0 ? 0 : 1 / invF;
-}
 
 bool validPosition(const PtXY &p)
 {
@@ -37,11 +20,6 @@ bool validPosition(const PtXY &p)
 }
 
 }  // namespace
-
-Geodetic::Geodetic(const OGRSpatialReference &geographic)
-    : Geodetic(semiMajor(geographic), flattening(geographic))
-{
-}
 
 Geodetic::Geodetic(double a, double f) : geod_(a, f), tm_(a, f, 1), a_(a), f_(f) {}
 

@@ -1,0 +1,32 @@
+from . import exports as exports
+from .exports import (
+    CROSS as CROSS,
+    DISJOINT as DISJOINT,
+    FIRST_IN_SECOND as FIRST_IN_SECOND,
+    MAX_LIST_POINTS as MAX_LIST_POINTS,
+    MAX_PIECE_VERTICES as MAX_PIECE_VERTICES,
+    NO_CROSSING as NO_CROSSING,
+    OVERLAP as OVERLAP,
+    SECOND_IN_FIRST as SECOND_IN_FIRST,
+    BendStats as BendStats,
+    Chain as Chain,
+    ChainList as ChainList,
+    PieceStats as PieceStats,
+    State as State,
+    all_chains as all_chains,
+    bearing as bearing,
+    bend_points as bend_points,
+    bezier as bezier,
+    chain_order as chain_order,
+    course as course,
+    destination as destination,
+    equal_points as equal_points,
+    folded_direction as folded_direction,
+    intersect as intersect,
+    line_length as line_length,
+    rotate as rotate,
+    segment_length as segment_length,
+    smooth_pieces as smooth_pieces,
+)
+
+__version__: str
