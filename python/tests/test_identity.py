@@ -91,6 +91,10 @@ def test_intersect(clib, rng, mode):
     # Every code occurs in this sample, so every branch was compared.
     if mode != 0:
         assert set(codes) == {1, 1000, 1001, 1002, 1003, 1004}
+        # The package's names are the codes glyphline.h documents.
+        named = (glyphline.CROSS, glyphline.NO_CROSSING, glyphline.DISJOINT, glyphline.SECOND_IN_FIRST,
+                 glyphline.FIRST_IN_SECOND, glyphline.OVERLAP)
+        assert named == (1, 1000, 1001, 1002, 1003, 1004)
     # One segment against many, and one pair alone.
     got_codes, got_pts = glyphline.intersect(a[9], b, mode)
     for i in range(0, 2 * N, 97):

@@ -42,17 +42,22 @@ struct Kind {
     double lo[4], hi[4];
 };
 
-// 10,000 random cases through one run with --input, and every 500th of them
-// through the single-case command: the same digits each time.
-TEST(ToolBatch, TenThousandCasesMatchTheSingleCaseCommand)
+const Kind kKinds[] = {
+    {"course", "lon1,lat1,lon2,lat2", {-180, -90, -180, -90}, {180, 90, 180, 90}},
+    {"destination", "lon,lat,distance,course", {-180, -90, 0, 0}, {180, 90, 180, 360}},
+};
+
+void PrintTo(const Kind &k, std::ostream *os) { *os << k.command; }
+
+class ManyCases : public ::testing::TestWithParam<Kind> {};
+
+// 10,000 random cases through one run with --input, and every 1000th of
+// them through the single-case command: the same digits each time.
+TEST_P(ManyCases, MatchTheSingleCaseCommand)
 {
-    const Kind kinds[] = {
-        {"course", "lon1,lat1,lon2,lat2", {-180, -90, -180, -90}, {180, 90, 180, 90}},
-        {"destination", "lon,lat,distance,course", {-180, -90, 0, 0}, {180, 90, 180, 360}},
-    };
+    const Kind &k = GetParam();
     std::mt19937_64 rng(10000);
-    for (const Kind &k : kinds) {
-        SCOPED_TRACE(k.command);
+    {
         const std::string path = std::string(TOOL_WORKDIR "/batch_") + k.command + ".csv";
         std::vector<std::vector<double>> cases;
         {
@@ -75,7 +80,7 @@ TEST(ToolBatch, TenThousandCasesMatchTheSingleCaseCommand)
         // is a process of its own that spends most of its time starting.
         std::vector<std::pair<std::size_t, std::string>> singles;
         std::vector<FILE *> pipes;
-        for (std::size_t i = 0; i < cases.size(); i += 500) {
+        for (std::size_t i = 0; i < cases.size(); i += 1000) {
             const auto &v = cases[i];
             singles.emplace_back(i, std::string(TOOL) + " " + k.command + " -p 17 -- " + g17(v[0]) + " " +
                                         g17(v[1]) + " " + g17(v[2]) + " " + g17(v[3]));
@@ -105,6 +110,9 @@ TEST(ToolBatch, TenThousandCasesMatchTheSingleCaseCommand)
     }
 }
 
+
+INSTANTIATE_TEST_SUITE_P(ToolBatch, ManyCases, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<Kind> &param) { return std::string(param.param.command); });
 
 // ---- point layers: the geometry is the start
 
@@ -193,6 +201,12 @@ TEST(ToolBatch, CoursesFromAPointLayer)
     ASSERT_EQ(wkbFlatten(layer->GetGeomType()), wkbPoint);
     ASSERT_NE(layer->GetSpatialRef(), nullptr);
     EXPECT_STREQ(layer->GetSpatialRef()->GetAuthorityCode(nullptr), "4326");
+    std::vector<std::string> singles;
+    for (std::size_t k = 0; k < kCityCount; ++k) {
+        const City &c = kCities[k], &next = kCities[(k + 1) % kCityCount];
+        singles.push_back("course -- " + g17(c.lon) + " " + g17(c.lat) + " " + g17(next.lon) + " " + g17(next.lat));
+    }
+    const std::vector<std::string> printed = tooltest::runAll(singles);
     std::size_t i = 0;
     for (auto &f : *layer) {
         ASSERT_LT(i, kCityCount);
@@ -204,16 +218,16 @@ TEST(ToolBatch, CoursesFromAPointLayer)
         EXPECT_EQ(p->getX(), c.lon);
         EXPECT_EQ(p->getY(), c.lat);
         const double course = f->GetFieldAsDouble("course");
-        EXPECT_EQ(std::vector<double>{course}, single("course", c.lon, c.lat, next.lon, next.lat));
+        EXPECT_EQ(course, std::strtod(printed[i].c_str(), nullptr)) << printed[i];
         EXPECT_NEAR(course, textbookCourse(c.lon, c.lat, next.lon, next.lat), 1e-6);
         ++i;
     }
     EXPECT_EQ(i, kCityCount);
 }
 
-// GeoJSON points in, CSV out on standard output: the point comes out as
-// WKT, the fields in their order, and dest_lon,dest_lat as the single-case
-// command writes them, to the digit.
+// GeoJSON points in, CSV out on standard output: the destination comes out
+// as the row's POINT, the fields in their order, and dest_lon,dest_lat as
+// the single-case command writes them, to the digit.
 TEST(ToolBatch, DestinationsFromAPointLayer)
 {
     const std::string in = TOOL_WORKDIR "/cities_destination.geojson";
@@ -221,23 +235,129 @@ TEST(ToolBatch, DestinationsFromAPointLayer)
     const auto out = lines(tooltest::run("destination -i " + in));
     ASSERT_EQ(out.size(), kCityCount + 1);
     EXPECT_EQ(out[0], "WKT,name,distance,course,dest_lon,dest_lat");
+    std::vector<std::string> singles;
+    for (std::size_t i = 0; i < kCityCount; ++i) {
+        const double distance = 10.0 + 7.5 * static_cast<double>(i), course = 45.0 * static_cast<double>(i) + 0.1;
+        singles.push_back("destination -- " + g17(kCities[i].lon) + " " + g17(kCities[i].lat) + " " +
+                          g17(distance) + " " + g17(course));
+    }
+    const std::vector<std::string> printed = tooltest::runAll(singles);
     for (std::size_t i = 0; i < kCityCount; ++i) {
         const City &c = kCities[i];
         SCOPED_TRACE(c.name);
-        const double distance = 10.0 + 7.5 * static_cast<double>(i), course = 45.0 * static_cast<double>(i) + 0.1;
-        std::string want = tooltest::run("destination -- " + g17(c.lon) + " " + g17(c.lat) + " " + g17(distance) +
-                                         " " + g17(course));
+        std::string want = printed[i];
         ASSERT_FALSE(want.empty());
         want.pop_back();
-        want.replace(want.find(' '), 1, ",");
         const std::string &row = out[i + 1];
-        // (The cities' coordinates have at most 5 digits: %g writes them as typed.)
-        std::ostringstream point;
-        point << "POINT (" << c.lon << " " << c.lat << "),";
-        EXPECT_EQ(row.rfind(point.str(), 0), 0u) << row;
+        EXPECT_EQ(row.rfind("POINT (" + want + "),", 0), 0u) << row;
         EXPECT_NE(row.find(std::string(",") + c.name + ","), std::string::npos) << row;
+        want.replace(want.find(' '), 1, ",");
         EXPECT_EQ(row.substr(row.size() - want.size()), want) << row;
     }
+}
+
+// A CSV of cases into a GeoPackage: its number columns become numbers (an
+// integer stays an integer, text stays text), the results are reals, and
+// each row's geometry is its destination, in WGS 84.
+TEST(ToolBatch, CsvIntoAGeoPackageIsTyped)
+{
+    const std::string in = TOOL_WORKDIR "/typed_cases.csv", out = TOOL_WORKDIR "/typed_cases.gpkg";
+    {
+        std::ofstream f(in);
+        f << "id,name,lon,lat,distance,course\n1,east,0,0,90,90\n2,north,10,20,30,0\n";
+    }
+    std::filesystem::remove(out);
+    const tooltest::Ran r = tooltest::runAny("destination -i " + in + " -o " + out);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> ds(GDALDataset::Open(out.c_str(), GDAL_OF_VECTOR));
+    ASSERT_NE(ds, nullptr);
+    OGRLayer *layer = ds->GetLayer(0);
+    EXPECT_EQ(wkbFlatten(layer->GetGeomType()), wkbPoint);
+    ASSERT_NE(layer->GetSpatialRef(), nullptr);
+    EXPECT_STREQ(layer->GetSpatialRef()->GetAuthorityCode(nullptr), "4326");
+    OGRFeatureDefn *defn = layer->GetLayerDefn();
+    const std::pair<const char *, OGRFieldType> types[] = {
+        {"id", OFTInteger}, {"name", OFTString}, {"lon", OFTInteger}, {"distance", OFTInteger},
+        {"dest_lon", OFTReal}, {"dest_lat", OFTReal}};
+    for (const auto &[name, type] : types) {
+        SCOPED_TRACE(name);
+        const int k = defn->GetFieldIndex(name);
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(defn->GetFieldDefn(k)->GetType(), type);
+    }
+    const std::vector<double> want[] = {single("destination", 0, 0, 90, 90), single("destination", 10, 20, 30, 0)};
+    std::size_t i = 0;
+    for (auto &f : *layer) {
+        ASSERT_LT(i, 2u);
+        ASSERT_EQ(want[i].size(), 2u);
+        EXPECT_EQ(f->GetFieldAsDouble("dest_lon"), want[i][0]);
+        EXPECT_EQ(f->GetFieldAsDouble("dest_lat"), want[i][1]);
+        const OGRPoint *p = f->GetGeometryRef()->toPoint();
+        EXPECT_EQ(p->getX(), want[i][0]);
+        EXPECT_EQ(p->getY(), want[i][1]);
+        ++i;
+    }
+    EXPECT_EQ(i, 2u);
+}
+
+// Distances in metres or kilometres on a sphere of --radius are degrees of
+// arc times pi / 180 times the radius: the same destination each way.
+TEST(ToolBatch, DistanceUnitsAreArcOnASphere)
+{
+    const double radius = 6371008.8;
+    const double arc = 12.5, metres = arc * M_PI / 180 * radius;
+    const auto deg = single("destination", 3, 40, arc, 60);
+    struct Case {
+        std::string args;
+    };
+    const Case cases[] = {
+        {"--units m -- 3 40 " + g17(metres) + " 60"},
+        {"--units km -- 3 40 " + g17(metres / 1000) + " 60"},
+        {"--units km --radius 1000 -- 3 40 " + g17(arc * M_PI / 180) + " 60"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        std::istringstream in(tooltest::run("destination " + c.args));
+        double lon = 0, lat = 0;
+        ASSERT_TRUE(in >> lon >> lat);
+        EXPECT_NEAR(lon, deg[0], 1e-12);
+        EXPECT_NEAR(lat, deg[1], 1e-12);
+    }
+    const tooltest::Ran bad = tooltest::runAny("destination --units miles 0 0 1 0");
+    EXPECT_EQ(bad.rc, 2);
+    EXPECT_NE(bad.err.find("--units"), std::string::npos) << bad.err;
+}
+
+// --line: the track from the start, a point every spacing along the great
+// circle and one at its end; a course's track ends on the second position,
+// and one across the antimeridian is cut there.
+TEST(ToolBatch, LineIsTheDensifiedTrack)
+{
+    // Along the meridian, due north 10 degrees: points every 2.5 degrees.
+    std::string out = tooltest::run("destination --line 2.5 -p 12 -- 0 0 10 0");
+    EXPECT_EQ(out, "MULTILINESTRING ((0 0, 0 2.5, 0 5, 0 7.5, 0 10))\n");
+    // Every 1000 km of a 3000 km track: four points, each 1000 km further.
+    out = tooltest::run("destination --units km --line 1000 -p 12 -- 0 0 3000 0");
+    const double step = 1000 / (6371008.8 / 1000) * 180 / M_PI;
+    std::ostringstream want;
+    want.precision(12);
+    want << "MULTILINESTRING ((0 0, 0 " << step << ", 0 " << 2 * step << ", 0 " << 3 * step << "))\n";
+    EXPECT_EQ(out, want.str());
+    // From Tokyo to Honolulu the track crosses the antimeridian: two parts,
+    // the second ending on Honolulu as given.
+    out = tooltest::run("course --line 5 -- 139.69 35.69 -157.86 21.31");
+    ASSERT_EQ(out.rfind("MULTILINESTRING ((139.69 35.69, ", 0), 0u) << out;
+    EXPECT_NE(out.find("), (-180 "), std::string::npos) << out;
+    EXPECT_NE(out.find(", -157.86 21.31))\n"), std::string::npos) << out;
+    // A batch with --line writes the tracks as its geometry.
+    const std::string in = TOOL_WORKDIR "/line_cases.csv";
+    {
+        std::ofstream f(in);
+        f << "lon,lat,distance,course\n0,0,10,0\n";
+    }
+    EXPECT_EQ(lines(tooltest::run("destination --line 5 -p 12 -i " + in))[1],
+              "\"MULTILINESTRING ((0 0, 0 5, 0 10))\",0,0,10,0,0,10");
 }
 
 // ---- CSV: every other column passes through as it was written

@@ -50,6 +50,9 @@ const OptionRange kRanges[] = {
     {"destination 0 % 10 10", "lat must be", {"-90.5"}, {"-90"}},
     {"destination 0 0 % 10", "distance must be a finite number", {"inf", "nan"}, {"0", "-10"}},
     {"destination 0 0 10 %", "course must be a finite number", {"nan"}, {"-360"}},
+    {"destination --units km --radius % 0 0 10 10", "--radius", {"0", "-1", "inf"}, {"1", "1e300"}},
+    {"destination --line % 0 0 10 10", "--line", {"0", "-1", "nan"}, {"100", "1e-3"}},
+    {"course --line % 0 0 10 10", "--line", {"0", "inf"}, {"1"}},
 };
 
 std::string withValue(const char *args, const std::string &value)

@@ -26,6 +26,29 @@ inline std::string run(const std::string &args)
     return out;
 }
 
+// Standard output of `TOOL args` for each of `argsList`: the runs are started
+// together and read in turn (each is a process that spends most of its time
+// starting); each must exit with status 0.
+inline std::vector<std::string> runAll(const std::vector<std::string> &argsList)
+{
+    std::vector<FILE *> pipes;
+    for (const std::string &args : argsList) pipes.push_back(::popen((std::string(TOOL) + " " + args).c_str(), "r"));
+    std::vector<std::string> outs;
+    for (std::size_t k = 0; k < pipes.size(); ++k) {
+        std::string out;
+        if (pipes[k]) {
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, pipes[k])) > 0) out.append(buf, n);
+            EXPECT_EQ(::pclose(pipes[k]), 0) << argsList[k];
+        } else {
+            ADD_FAILURE() << "could not start " << argsList[k];
+        }
+        outs.push_back(out);
+    }
+    return outs;
+}
+
 // Standard output, standard error and exit status of `TOOL args`, whatever
 // the status.
 struct Ran {

@@ -523,9 +523,10 @@ TEST_F(Work, FlatGeobufSaysWhatItLeavesOut)
         << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 
+    // Courses from a table keep its rows' geometry: none.
     const std::string cases = path("cases.csv"), reach = path("reach.fgb");
-    std::ofstream(cases) << "lon,lat,distance,course\n0,0,10,0\n";
-    const ToolRun t = tool({"destination", "-i", cases, "-o", reach});
+    std::ofstream(cases) << "lon1,lat1,lon2,lat2\n0,0,10,0\n";
+    const ToolRun t = tool({"course", "-i", cases, "-o", reach});
     EXPECT_EQ(t.rc, 2);
     EXPECT_NE(t.err.find("FlatGeobuf holds no feature without geometry"), std::string::npos) << t.err;
     EXPECT_FALSE(fs::exists(reach));

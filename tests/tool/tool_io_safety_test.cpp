@@ -519,6 +519,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                                            SignalCase{"Sighup", SIGHUP, "out.fgb"}),
                          [](const auto &info) { return std::string(info.param.label); });
 
+// A signal while a GeoPackage is being updated (a layer added): the copy
+// being written goes, and the GeoPackage is as it was, byte for byte.
+TEST_F(Work, InterruptedUpdateLeavesTheDataSetAsItWas)
+{
+    ASSERT_EQ(tool({"convert", "LINESTRING (0 0, 1 1)", "-o", "data.gpkg", "-nln", "first"}).rc, 0);
+    const std::string before = slurp(at("data.gpkg"));
+    const Running run = start(dir_, {"convert", "-", "-o", "data.gpkg", "-update", "-nln", "second"});
+    ASSERT_GT(run.pid, 0);
+    feed(run, "LINESTRING (0 0, 1 1)\nLINESTRING (2 2, 3 3)\n");
+    const bool begun = waitForPrivateFile(dir_, run.pid, "data.gpkg");
+    ::kill(run.pid, SIGTERM);
+    const int status = waitFor(run);
+    ASSERT_TRUE(begun) << slurp(at("stderr.txt"));
+    EXPECT_EQ(shellStatus(status), 128 + SIGTERM) << slurp(at("stderr.txt"));
+    EXPECT_EQ(privateDirs(), std::vector<std::string>{});
+    EXPECT_EQ(slurp(at("data.gpkg")), before);
+}
+
 // Standard input in a format OGR reads from a file is copied to a
 // temporary file first; a signal during the copy removes it too.
 TEST_F(Work, InterruptedCopyOfStandardInputLeavesNothingBehind)

@@ -91,7 +91,7 @@ BatchReader::BatchReader(BatchKind kind, const OGRFeatureDefn &defn, const OGRSp
         fromGeometry_ = true;
         if (crs && !crs->IsGeographic())
             throw BatchError(layer + ": the points' CRS (" + (crs->GetName() ? crs->GetName() : "unnamed") +
-                             ") is not longitude and latitude; reproject them first (ogr2ogr -t_srs EPSG:4326), or "
+                             ") is not longitude and latitude; reproject them first (convert -t_srs EPSG:4326), or "
                              "give the columns " + names[0] + "," + names[1]);
     } else if (field_[0] < 0 || field_[1] < 0) {
         throw missing(field_[0] < 0 ? 0 : 1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "geodetic.h"
+#include "io/messages.h"
 #include "io/numbers.h"
 #include "pipeline.h"
 #include <glyphline/chains.hpp>
@@ -28,17 +29,12 @@ void chain(const ChainOptions &o)
 {
     // Every segment of every input line, as loose segments; the chains need
     // them all at once.
-    auto source = FeatureSource::open(o.io.in);
+    auto source = openInput(o.io);
     const auto frame = planarFrame(*source, o.crs);
     const Geodetic *ground = frame->geodetic();
     std::vector<SegXY> segs;
     std::vector<SegXY> given;  // the same segments in the input's coordinates, as read
-    Progress progress(source->countHint());
-    InFeature f;
-    while (source->next(f)) {
-        // A feature without geometry adds no segment.
-        if (isEmpty(f)) continue;
-        requireLines(f, "chain");
+    eachInput(o.io, *source, "chain", [&](const InFeature &f) {
         for (const Line &original : f.shape.parts) {
             Line line = original;
             if (!ground) frame->toPlane(line);
@@ -47,8 +43,7 @@ void chain(const ChainOptions &o)
                 given.push_back(SegXY{original[i - 1].x, original[i - 1].y, original[i].x, original[i].y});
             }
         }
-        progress.tick();
-    }
+    });
     if (segs.size() > 2147483646u) throw InputError(source->name() + ": too many segments to chain");
     double scale = o.scale;
     if (ground) {
@@ -103,11 +98,12 @@ void chain(const ChainOptions &o)
         }
         sink.write(nullptr, line, {static_cast<long long>(c.links.size()), c.closed ? 1LL : 0LL});
     }
-    sink.commit();
+    finish(sink);
     warnIfDegrees(*source, *frame);
     if (o.verbose)
-        std::cerr << "chain: " << segs.size() << " segments, " << chains.size() - rings << " lines, " << rings
-                  << " rings, " << found.dropped.size() << " zero-length segments dropped\n";
+        note("chain: " + std::to_string(segs.size()) + " segments, " + std::to_string(chains.size() - rings) +
+             " lines, " + std::to_string(rings) + " rings, " + std::to_string(found.dropped.size()) +
+             " zero-length segments dropped");
     if (!o.io.svg.empty()) {
         SvgPicture picture("chain: lines and rings (scale " + formatNumber(o.scale, 6) + ")");
         for (const SegXY &s : given)
@@ -125,7 +121,7 @@ void addChain(CLI::App &app, std::vector<Command> &commands)
     auto *cmd = app.add_subcommand("chain",
                                    "join loose segments into lines and rings (every segment of every input line)");
     cmd->group("Lines");
-    addIo(cmd, o->io, true);
+    addIo(cmd, o->io, linesIo(true));
     cmd->add_option("--scale", o->scale, "ends closer than 1/(1000*scale) in x and in y coincide (in the data's "
                                          "units, or metres for longitude and latitude); finite and above 0")
         ->check(finitePositive())
@@ -140,7 +136,7 @@ void addChain(CLI::App &app, std::vector<Command> &commands)
                   "leave out segments whose two ends coincide (-v counts them)");
     addCrsOption(cmd, o->crs);
     cmd->add_flag("-v,--verbose", o->verbose, "write the number of segments, lines and rings to standard error");
-    cmd->footer("Input: LINESTRING or MULTILINESTRING features, all read before chaining (memory grows with the "
+    cmd->footer("Input: LINESTRING or MULTILINESTRING features (or polygons: their rings), all read before chaining (memory grows with the "
                 "input).\n"
                 "Output: one LINESTRING feature per line or ring the segments form, each segment in exactly one, "
                 "turned where needed, rings closed; with the fields segments (how many) and closed (true for a "

@@ -5,6 +5,7 @@
 #include "pipeline.h"
 #include <glyphline/plane.hpp>
 #include "crossings.h"
+#include "io/messages.h"
 #include "geodetic.h"
 #include "svg.h"
 
@@ -22,18 +23,18 @@ struct IntersectOptions {
 std::string meaning(std::int32_t code, bool written)
 {
     switch (code) {
-    case 1:
+    case glyphline::kInterCross:
         return written ? "crossing: the point where they meet" : "parallel lines (mode 0): no point";
-    case 1000:
+    case glyphline::kInterNone:
         return written ? "no crossing within the segments: the crossing of the lines through them"
                        : "a segment shorter than 0.0001: no point";
-    case 1001:
+    case glyphline::kInterDisjoint:
         return "parallel or disjoint: no point";
-    case 1002:
+    case glyphline::kInterSecondInFirst:
         return "the second segment lies within the first: no point";
-    case 1003:
+    case glyphline::kInterFirstInSecond:
         return "the first segment lies within the second: no point";
-    case 1004:
+    case glyphline::kInterOverlap:
         return "the segments overlap partly: no point";
     }
     return "unknown";
@@ -47,16 +48,13 @@ struct LayerLines {
     std::vector<Line> drawn;                             // as read, for the picture
 };
 
-LayerLines readLines(FeatureSource &source, const PlanarFrame &frame, bool keepForPicture)
+LayerLines readLines(const IoOptions &io, FeatureSource &source, const PlanarFrame &frame, bool keepForPicture)
 {
     LayerLines out;
-    InFeature f;
     long long position = 0;
-    while (source.next(f)) {
+    eachInput(io, source, "intersect", [&](const InFeature &f) {
         const long long fid = f.ogr && f.ogr->GetFID() != OGRNullFID ? static_cast<long long>(f.ogr->GetFID()) : position;
         ++position;
-        if (isEmpty(f)) continue;
-        requireLines(f, "intersect");
         for (std::size_t k = 0; k < f.shape.parts.size(); ++k) {
             Line l = f.shape.parts[k];
             if (keepForPicture) out.drawn.push_back(l);
@@ -64,7 +62,7 @@ LayerLines readLines(FeatureSource &source, const PlanarFrame &frame, bool keepF
             out.lines.push_back(std::move(l));
             out.owner.emplace_back(fid, static_cast<long long>(k));
         }
-    }
+    });
     return out;
 }
 
@@ -72,20 +70,22 @@ void intersectLayers(const IntersectOptions &o)
 {
     if (o.mode < 1)
         throw UsageError("--mode 0 (infinite lines) has no meaning for two layers of segments: use 1 or more");
-    auto first = FeatureSource::open(o.io.in);
+    auto first = openInput(o.io);
     auto second = FeatureSource::open(o.with);
     const OGRSpatialReference *a = definedCrs(*first), *b = definedCrs(*second);
     if ((a == nullptr) != (b == nullptr) || (a && !a->IsSame(b)))
         throw UsageError(second->name() + ": its CRS differs from that of " + first->name() +
-                         "; reproject one of them first (ogr2ogr -t_srs)");
+                         "; reproject one of them first (convert -t_srs)");
     const auto frame = planarFrame(*first, o.crs);
     const bool picture = !o.io.svg.empty();
-    const LayerLines la = readLines(*first, *frame, picture), lb = readLines(*second, *frame, picture);
+    const LayerLines la = readLines(o.io, *first, *frame, picture), lb = readLines(o.io, *second, *frame, picture);
 
     FeatureSink sink(o.io.out, *first, wkbPoint,
                      {{"a_fid", OFTInteger64}, {"a_part", OFTInteger}, {"a_seg", OFTInteger}, {"b_fid", OFTInteger64},
                       {"b_part", OFTInteger}, {"b_seg", OFTInteger}, {"code", OFTInteger}, {"meaning", OFTString}},
                      false);
+    // As text: "CODE a_fid a_seg b_fid b_seg POINT (x y)".
+    sink.setTextLayout({6, 0, 2, 3, 5}, true, " ");
     SvgPicture pic("intersect: crossings of " + first->name() + " with " + second->name());
     Line points;
     long long count = 0;
@@ -101,7 +101,6 @@ void intersectLayers(const IntersectOptions &o)
         const auto &[fa, pa] = la.owner[c.lineA];
         const auto &[fb, pb] = lb.owner[c.lineB];
         const std::string text = meaning(c.code, c.point.has_value());
-        if (sink.isText()) sink.text() << c.code << " " << fa << " " << c.segA << " " << fb << " " << c.segB << " ";
         sink.write(nullptr, point,
                    {fa, pa, static_cast<long long>(c.segA), fb, pb, static_cast<long long>(c.segB),
                     static_cast<long long>(c.code), text});
@@ -111,9 +110,9 @@ void intersectLayers(const IntersectOptions &o)
         findCrossingsOnGround(*ground, la.lines, lb.lines, o.mode, each);
     else
         findCrossings(la.lines, lb.lines, o.mode, each);
-    sink.commit();
+    finish(sink);
     warnIfDegrees(*first, *frame);
-    std::fprintf(stderr, "glyphline: %lld crossings\n", count);
+    note("glyphline: " + std::to_string(count) + " crossings");
     if (picture) {
         for (const Line &l : la.drawn) pic.polyline(l, "#1f6fd0", 1.5, false, first->name());
         for (const Line &l : lb.drawn) pic.polyline(l, "#2a9d3a", 1.5, false, second->name());
@@ -125,21 +124,18 @@ void intersectLayers(const IntersectOptions &o)
 void intersect(const IntersectOptions &o)
 {
     if (!o.with.input.empty()) return intersectLayers(o);
-    auto source = FeatureSource::open(o.io.in);
+    auto source = openInput(o.io);
     const auto frame = planarFrame(*source, o.crs);
     std::vector<Line> segments, drawn;
     std::string where;
-    InFeature f;
-    while (source->next(f)) {
-        if (isEmpty(f)) continue;
-        requireLines(f, "intersect");
+    eachInput(o.io, *source, "intersect", [&](const InFeature &f) {
         for (const Line &l : f.shape.parts) {
             drawn.push_back(l);
             segments.push_back(l);
             if (!frame->geodetic()) frame->toPlane(segments.back());
         }
         where = f.where;
-    }
+    });
     if (segments.size() != 2 || segments[0].size() != 2 || segments[1].size() != 2)
         throw InputError(where + ": intersect needs two segments: two 2-point LINESTRINGs or a MULTILINESTRING of two");
     const double sentinel = std::nan("");
@@ -157,14 +153,14 @@ void intersect(const IntersectOptions &o)
         point.parts.push_back(Line{ground ? PtXY{x, y} : frame->fromPlane(PtXY{x, y})});
     } else if (written) {
         // Nearly parallel lines meet far beyond any double.
-        std::fprintf(stderr, "glyphline: warning: %s: the crossing point is not finite; written as POINT EMPTY\n",
-                     where.c_str());
+        warn(where + ": the crossing point is not finite; written as POINT EMPTY");
         text += " (the point is not finite)";
     }
     FeatureSink sink(o.io.out, *source, wkbPoint, {{"code", OFTInteger}, {"meaning", OFTString}}, false);
-    if (sink.isText()) sink.text() << code << " " << text << "\n";
+    // As text: "CODE meaning", then the point on a line of its own.
+    sink.setTextLayout({0, 1}, true, "\n");
     sink.write(nullptr, point, {static_cast<long long>(code), text});
-    sink.commit();
+    finish(sink);
     warnIfDegrees(*source, *frame);
     if (!o.io.svg.empty()) {
         SvgPicture picture("intersect: code " + std::to_string(code) + ", " + text);
@@ -184,7 +180,7 @@ void addIntersect(CLI::App &app, std::vector<Command> &commands)
     o->with.layerOption = "--with-layer";
     auto *cmd = app.add_subcommand("intersect", "intersect two segments or lines, with a graded result code");
     cmd->group("Plane");
-    addIo(cmd, o->io, true);
+    addIo(cmd, o->io, linesIo(true));
     cmd->add_option("-m,--mode", o->mode, "0: infinite lines; 1: segments; 2 or more: segments with a wider "
                                           "parallel tolerance")
         ->check(CLI::Range(0, 2147483647))

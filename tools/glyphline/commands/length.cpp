@@ -7,6 +7,7 @@
 #include <ogr_spatialref.h>
 
 #include "geodetic.h"
+#include "io/messages.h"
 #include "io/numbers.h"
 #include "pipeline.h"
 #include <glyphline/plane.hpp>
@@ -43,24 +44,14 @@ std::string fieldName(const FeatureSource &source, const PlanarFrame &frame)
 void length(const LengthOptions &o)
 {
     const IoOptions &io = o.io;
-    auto source = FeatureSource::open(io.in);
+    auto source = openInput(io);
     const auto frame = planarFrame(*source, o.crs);
     const Geodetic *ground = frame->geodetic();
     FeatureSink sink(io.out, *source, source->geometryType(), {{fieldName(*source, *frame), OFTReal}});
-    Progress progress(source->countHint());
-    InFeature f;
-    while (source->next(f)) {
-        progress.tick();
-        if (isEmpty(f)) {
-            // One output record per input record: an empty line of text, or
-            // the feature as it came with a null length.
-            if (sink.isText())
-                sink.text() << "\n";
-            else
-                writeEmpty(sink, f);
-            continue;
-        }
-        requireLines(f, "length");
+    // As text, one number per line (an empty line for a feature without
+    // one), the feature's place kept.
+    sink.setTextLayout({0}, false);
+    eachFeature(io, *source, sink, "length", Takes::Lines, [&](const InFeature &f) -> std::optional<Result> {
         double acc = 0;
         for (Line line : f.shape.parts) {
             if (ground) {
@@ -75,21 +66,16 @@ void length(const LengthOptions &o)
                 scaled = glyphline::GetSegLen(scaled, line[i - 1].x, line[i - 1].y, line[i].x, line[i].y);
             acc += scaled / 100000;
         }
+        Result r;
+        r.asIs = true;
+        r.values = {acc};
         if (!std::isfinite(acc)) {
-            std::fprintf(stderr, "glyphline: warning: %s: its length is not finite; written as null\n",
-                         f.where.c_str());
-            if (sink.isText())
-                sink.text() << "\n";
-            else
-                sink.write(&f, f.ogr->GetGeometryRef(), {FieldValue()});
-            continue;
+            warn(f.where + ": its length is not finite; written as null");
+            r.values = {FieldValue()};
         }
-        if (sink.isText())
-            sink.text() << formatNumber(acc, io.out.precision) << "\n";
-        else
-            sink.write(&f, f.ogr->GetGeometryRef(), {acc});
-    }
-    sink.commit();
+        return r;
+    });
+    finish(sink);
     warnIfDegrees(*source, *frame);
 }
 
@@ -101,9 +87,10 @@ void addLength(CLI::App &app, std::vector<Command> &commands)
     auto *cmd = app.add_subcommand("length", "length of each line: metres on the ground for longitude and latitude, "
                                              "the CRS's unit otherwise");
     cmd->group("Plane");
-    addIo(cmd, o->io, false);
+    addIo(cmd, o->io, linesIo(false));
     addCrsOption(cmd, o->crs);
-    cmd->footer("Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
+    cmd->footer("Input: LINESTRING or MULTILINESTRING features (a polygon's rings count as its lines); anything "
+                "else stops the run (exit status 2).\n"
                 "Output: each feature's length, summed segment by segment over all its lines: as WKT text one "
                 "number per line; in any other format the input feature with a field whose name says the unit: "
                 "length_m in metres (data in longitude and latitude: the geodesic length on the data's ellipsoid; "

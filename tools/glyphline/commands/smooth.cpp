@@ -6,6 +6,7 @@
 
 #include <glyphline/smooth.hpp>
 #include "geodetic.h"
+#include "io/messages.h"
 #include "io/numbers.h"
 #include <glyphline/module_state.hpp>
 #include "pipeline.h"
@@ -82,7 +83,7 @@ void smooth(const SmoothOptions &o)
         throw UsageError("--steps plus --carry must be at most " + std::to_string(glyphline::kMaxPieceSteps));
     auto state = std::make_unique<glyphline::ModuleState>();
 
-    auto source = FeatureSource::open(o.io.in);
+    auto source = openInput(o.io);
     const auto frame = planarFrame(*source, o.crs);
     const Geodetic *ground = frame->geodetic();
     // On the ground a line may come out cut at the antimeridian: every
@@ -93,8 +94,7 @@ void smooth(const SmoothOptions &o)
     SvgPicture picture("smooth: pieces of " + std::to_string(o.pieces.pieceVertices) + " vertices, " +
                        std::to_string(o.pieces.carry) + " carried, " + std::to_string(o.pieces.steps) +
                        " steps each");
-    eachFeature(*source, sink, "smooth", [&](const InFeature &f) -> std::optional<Result> {
-        requireLines(f, "smooth");
+    eachFeature(o.io, *source, sink, "smooth", Takes::Lines, [&](const InFeature &f) -> std::optional<Result> {
         Result r;
         r.shape.kind = ground ? GeomKind::MultiLineString : f.shape.kind;
         Bends b;
@@ -103,8 +103,8 @@ void smooth(const SmoothOptions &o)
             if (ground) {
                 Line out = smoothOnGround(*ground, *state, input, o.pieces, b);
                 if (out.empty()) {
-                    std::fprintf(stderr, "glyphline: warning: %s: line %zu smooths to fewer than two points; kept "
-                                         "as it came\n", f.where.c_str(), k + 1);
+                    warn(f.where + ": line " + std::to_string(k + 1) + " smooths to fewer than two points; kept as "
+                         "it came");
                     out = input;
                     ++b.kept;
                 }
@@ -128,8 +128,8 @@ void smooth(const SmoothOptions &o)
             } else {
                 // Smoothed to a single point: a line of one point is no line
                 // to any reader, so the line stays as it came.
-                std::fprintf(stderr, "glyphline: warning: %s: line %zu smooths to fewer than two points; kept as "
-                                     "it came\n", f.where.c_str(), k + 1);
+                warn(f.where + ": line " + std::to_string(k + 1) + " smooths to fewer than two points; kept as "
+                     "it came");
                 out = input;
                 ++b.kept;
             }
@@ -146,14 +146,13 @@ void smooth(const SmoothOptions &o)
         r.values = {b.points, b.pieces, b.kept, b.maxTurn, turned ? FieldValue(b.minDir) : FieldValue(),
                     turned ? FieldValue(b.maxDir) : FieldValue(), b.runBend};
         if (o.stats)
-            std::fprintf(stderr, "%s: %lld points in %lld pieces, largest turn %s deg, directions %s..%s deg, "
-                                 "one-sided bend %s deg\n",
-                         f.where.c_str(), b.points, b.pieces, formatNumber(b.maxTurn, 6).c_str(),
-                         turned ? formatNumber(b.minDir, 6).c_str() : "-",
-                         turned ? formatNumber(b.maxDir, 6).c_str() : "-", formatNumber(b.runBend, 6).c_str());
+            note(f.where + ": " + std::to_string(b.points) + " points in " + std::to_string(b.pieces) +
+                 " pieces, largest turn " + formatNumber(b.maxTurn, 6) + " deg, directions " +
+                 (turned ? formatNumber(b.minDir, 6) : "-") + ".." + (turned ? formatNumber(b.maxDir, 6) : "-") +
+                 " deg, one-sided bend " + formatNumber(b.runBend, 6) + " deg");
         return r;
     });
-    sink.commit();
+    finish(sink);
     warnIfDegrees(*source, *frame);
     if (!o.io.svg.empty()) picture.write(o.io.svg);
 }
@@ -166,7 +165,7 @@ void addSmooth(CLI::App &app, std::vector<Command> &commands)
     auto *cmd = app.add_subcommand("smooth", "smooth each line in pieces of a few vertices, one Bezier curve per "
                                              "piece, with the bend statistics");
     cmd->group("Lines");
-    addIo(cmd, o->io, true);
+    addIo(cmd, o->io, linesIo(true));
     addCrsOption(cmd, o->crs);
     cmd->add_option("--piece", o->pieces.pieceVertices, "vertices per piece, 2 to 171")
         ->check(CLI::Range(2, glyphline::kMaxPieceVertices))
@@ -192,7 +191,8 @@ void addSmooth(CLI::App &app, std::vector<Command> &commands)
         "it; or in the projected CRS --crs names) and brought back, so that the 0.0001 below which samples count "
         "as repeats is a tenth of a millimetre, not of a degree. Such output is MULTILINESTRING, cut where a line "
         "crosses the antimeridian.\n"
-        "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
+        "Input: LINESTRING or MULTILINESTRING features, or POLYGON and MULTIPOLYGON features whose rings are "
+        "smoothed as closed lines (written as a MULTILINESTRING); anything else stops the run (exit status 2).\n"
         "Output: one feature per input feature, in order, each line replaced by its curve, with the input's "
         "attributes and the fields points (vertices written), pieces (curves sampled), kept (lines that smooth to "
         "fewer than two points: such a line keeps its input geometry, with a warning), maxTurn (largest turn "

@@ -32,13 +32,12 @@ using Build = std::function<std::vector<PtXY>(const Line &, std::vector<glyphlin
 
 void pointsAlong(const SpaceOptions &o, const char *command, const std::string &title, const Build &build)
 {
-    auto source = FeatureSource::open(o.io.in);
+    auto source = openInput(o.io);
     const auto frame = planarFrame(*source, o.crs);
     const Geodetic *ground = frame->geodetic();
     FeatureSink sink(o.io.out, *source, wkbMultiPoint, {{"points", OFTInteger}});
     SvgPicture picture(title);
-    eachFeature(*source, sink, command, [&](const InFeature &f) -> std::optional<Result> {
-        requireLines(f, command);
+    eachFeature(o.io, *source, sink, command, Takes::Lines, [&](const InFeature &f) -> std::optional<Result> {
         Result r;
         r.shape.kind = GeomKind::MultiPoint;
         Line pts;
@@ -87,16 +86,18 @@ void pointsAlong(const SpaceOptions &o, const char *command, const std::string &
         r.shape.parts.push_back(std::move(pts));
         return r;
     });
-    sink.commit();
+    finish(sink);
     warnIfDegrees(*source, *frame);
     if (!o.io.svg.empty()) picture.write(o.io.svg);
 }
 
-const char *kFooter =
-    "Input: LINESTRING or MULTILINESTRING features; anything else stops the run (exit status 2).\n"
+const std::string kFooter =
+    "Input: LINESTRING or MULTILINESTRING features, or POLYGON and MULTIPOLYGON features whose rings are the "
+    "lines; anything else stops the run (exit status 2).\n"
     "Output: one MULTIPOINT feature per input feature (the points of all its lines), with the input's attributes "
     "and the field points (how many). Each line gives its first vertex, a point every spacing, and its last vertex, "
-    "however long the line (one that would get more than 100000000 points stops the run with exit status 2).\n"
+    "however long the line (one that would get more than " +
+    std::to_string(glyphline::kDefaultMaxPoints) + " points stops the run with exit status 2).\n"
     "Units: the spacing is in the data's units, or in metres on the ground when the data is in longitude and "
     "latitude: measured along each segment's geodesic on the data's ellipsoid, anywhere on Earth (or in the "
     "projected CRS --crs names).\n"
@@ -111,7 +112,7 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
     auto sp = std::make_shared<SpaceOptions>();
     auto *space = app.add_subcommand("space", "points at equal distances along each line");
     space->group("Lines");
-    addIo(space, sp->io, true);
+    addIo(space, sp->io, linesIo(true));
     space->add_option("-d,--spacing", sp->spacing, "distance between points, in the data's units (metres for "
                                                    "longitude and latitude); finite and above 0")
         ->required()
@@ -131,7 +132,7 @@ void addSpace(CLI::App &app, std::vector<Command> &commands)
     auto *vspace = app.add_subcommand("vspace", "points along each line, spaced wider or narrower with its bends "
                                                 "(within 30% of the spacing)");
     vspace->group("Lines");
-    addIo(vspace, vs->io, true);
+    addIo(vspace, vs->io, linesIo(true));
     vspace->add_option("-d,--spacing", vs->spacing, "plain distance between points, in the data's units (metres "
                                                     "for longitude and latitude); finite and above 0")
         ->required()

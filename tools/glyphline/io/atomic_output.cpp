@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "messages.h"
 
 namespace gltool {
 
@@ -260,7 +261,7 @@ RemovedOnSignal::~RemovedOnSignal()
     if (slot_ >= 0) slotUsed[slot_].store(false);
 }
 
-AtomicOutput::AtomicOutput(const std::string &target) : target_(target)
+AtomicOutput::AtomicOutput(const std::string &target, bool update) : target_(target), update_(update)
 {
     if (target_.filename().empty()) throw UsageError("cannot write " + target + ": not a file name");
     // A device or a named pipe (/dev/null, /dev/stdout, a FIFO) is written
@@ -272,7 +273,7 @@ AtomicOutput::AtomicOutput(const std::string &target) : target_(target)
         direct_ = true;
         return;
     }
-    refuseInputs({target});
+    if (!update_) refuseInputs({target});
     const fs::path parent = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
     removeStale(parent);
     dir_ = parent / (kPrefix + std::to_string(::getpid()) + "-" + target_.filename().string());
@@ -280,6 +281,9 @@ AtomicOutput::AtomicOutput(const std::string &target) : target_(target)
     fs::remove_all(dir_, ec);
     if (!fs::create_directory(dir_, ec)) throw UsageError("cannot write " + target + ": " + ec.message());
     slot_ = remember(dir_);
+    // Messages (GDAL's too) name the user's path, not the private one.
+    addPathAlias(path(), target_.string());
+    addPathAlias(dir_.string(), target_.parent_path().empty() ? "." : target_.parent_path().string());
 }
 
 AtomicOutput::~AtomicOutput()
@@ -288,6 +292,8 @@ AtomicOutput::~AtomicOutput()
     std::error_code ec;
     fs::remove_all(dir_, ec);
     forget();
+    removePathAlias(path());
+    removePathAlias(dir_.string());
 }
 
 void AtomicOutput::forget()
@@ -302,6 +308,17 @@ void AtomicOutput::refuseInputs(const std::vector<std::string> &files) const
         if (const InputFile *f = inputFileAt(file)) refuse(target_.string(), file, *f);
 }
 
+void AtomicOutput::copyIn(const std::vector<std::string> &files) const
+{
+    if (direct_) throw UsageError("cannot update " + target_.string() + ": not a regular file");
+    for (const std::string &file : files) {
+        const fs::path from(file);
+        std::error_code ec;
+        fs::copy_file(from, dir_ / from.filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) throw UsageError("cannot update " + target_.string() + ": cannot copy " + file + ": " + ec.message());
+    }
+}
+
 void AtomicOutput::commit(const std::vector<std::string> &replaced)
 {
     if (direct_) return;
@@ -312,10 +329,12 @@ void AtomicOutput::commit(const std::vector<std::string> &replaced)
     for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
     // A format may write files beside the one named (a Shapefile's .dbf):
     // all are checked before the first is moved.
-    for (const fs::path &name : names)
-        if (const InputFile *f = inputFileAt((parent / name).string()))
-            refuse(target_.string(), (shownParent / name).string(), *f);
-    refuseInputs(replaced);
+    if (!update_) {
+        for (const fs::path &name : names)
+            if (const InputFile *f = inputFileAt((parent / name).string()))
+                refuse(target_.string(), (shownParent / name).string(), *f);
+        refuseInputs(replaced);
+    }
     std::error_code ec;
     for (const fs::path &name : names) {
         fs::rename(dir_ / name, parent / name, ec);

@@ -12,7 +12,10 @@
 //
 // An output never replaces an input: a target that is the same file as one
 // the run reads (through any name, symbolic or hard link), or a data set
-// whose files include one, is refused before anything is written.
+// whose files include one, is refused before anything is written. An
+// update (a layer added to a GeoPackage the run reads another layer of) is
+// the exception: it is written into a copy, the input is read from the
+// file in place, and the copy replaces it only when complete.
 #pragma once
 
 #include <filesystem>
@@ -45,7 +48,8 @@ class AtomicOutput {
 public:
     // A UsageError when the target is an input, is a directory, or its
     // private directory cannot be made.
-    explicit AtomicOutput(const std::string &target);
+    // With `update`, the target may be an input's file (see above).
+    explicit AtomicOutput(const std::string &target, bool update = false);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput &) = delete;
     AtomicOutput &operator=(const AtomicOutput &) = delete;
@@ -57,6 +61,10 @@ public:
     // A UsageError when one of `files` (those the output will replace) is an
     // input's file.
     void refuseInputs(const std::vector<std::string> &files) const;
+    // Copies `files` (an existing data set's files, beside the target) into
+    // the private directory, to be updated there: the data set in place is
+    // untouched until commit moves the updated copy over it.
+    void copyIn(const std::vector<std::string> &files) const;
     // Moves every file written into place beside the target, then removes
     // those of `replaced` (the files of the data set that was there) that
     // the new one does not have: a Shapefile's old spatial index or code
@@ -71,6 +79,7 @@ private:
     int slot_ = -1;  // where the signal handler finds dir_
     bool committed_ = false;
     bool direct_ = false;  // the target is a device or a named pipe
+    bool update_ = false;  // an updated copy may replace an input's file
 };
 
 }  // namespace gltool

@@ -7,6 +7,8 @@
 #include <gdal.h>
 #include <ogrsf_frmts.h>
 
+#include "messages.h"
+
 namespace gltool {
 
 namespace {
@@ -20,6 +22,7 @@ bool haveError = false;
 
 std::string oneLine(std::string msg)
 {
+    msg = userPaths(msg);
     for (char &c : msg)
         if (c == '\n' || c == '\r') c = ' ';
     return msg;
@@ -28,7 +31,7 @@ std::string oneLine(std::string msg)
 void CPL_STDCALL handler(CPLErr level, CPLErrorNum, const char *msg)
 {
     // Errors are left to the caller, which names the file, layer and feature.
-    if (level == CE_Warning) std::fprintf(stderr, "glyphline: warning (GDAL): %s\n", msg);
+    if (level == CE_Warning) warn("(GDAL) " + oneLine(msg ? msg : ""));
     if (level >= CE_Failure) {
         const std::lock_guard<std::mutex> hold(errorsLock);
         if (!haveError) firstError = oneLine(msg ? msg : "");

@@ -1,11 +1,17 @@
-// A progress bar on standard error, shown only when it is a terminal and the
-// job has run for more than a second.
+// A progress bar on standard error. By default it is shown only when
+// standard error is a terminal and the job has run for more than a second;
+// -progress shows it from the start, and where standard error is no
+// terminal writes the tens of percent done as they pass ("0...10...20");
+// -q shows none.
 #pragma once
 
 #include <chrono>
 #include <string>
 
 namespace gltool {
+
+enum class ProgressMode { Auto, Always, Never };
+void setProgressMode(ProgressMode mode);
 
 class Progress {
 public:
@@ -18,10 +24,13 @@ public:
 
 private:
     void draw();
+    void drawTens();
+    ProgressMode mode_;
     bool terminal_;
     long long total_;
     long long done_ = 0;
     bool shown_ = false;
+    int tens_ = -1;  // the last ten percent written, without a terminal
     std::chrono::steady_clock::time_point start_, last_;
 };
 

@@ -10,24 +10,21 @@
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <gdal_priv.h>
+#include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
 #include "atomic_output.h"
 #include "errors.h"
 #include "gdal_errors.h"
+#include "messages.h"
 #include "numbers.h"
+#include "text.h"
 
 namespace gltool {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string upper(std::string s)
-{
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool hasOption(const std::vector<std::string> &opts, const char *key)
 {
@@ -142,17 +139,46 @@ std::string ogrWkt(const OGRGeometry &g, int precision)
 
 }  // namespace
 
+std::string outputDriverName(const OutputOptions &options)
+{
+    const GDALDriver *d = outputDriver(options);
+    return d ? d->GetDescription() : "";
+}
+
 FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OGRwkbGeometryType type,
                          std::vector<ResultField> fields, bool copyAttributes)
     : options_(options), type_(type), fields_(std::move(fields))
 {
+    const OutputMode mode = options_.mode();
+    if (mode != OutputMode::Replace && options_.output.empty())
+        throw UsageError("-update, -append and -overwrite need an output file (-o)");
+    if (!options_.targetCrs.empty()) {
+        target_ = std::make_unique<OGRSpatialReference>();
+        if (target_->SetFromUserInput(options_.targetCrs.c_str()) != OGRERR_NONE)
+            throw UsageError("-t_srs " + options_.targetCrs + ": not a CRS that GDAL knows");
+        target_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        if (!source.crs())
+            throw UsageError("-t_srs " + options_.targetCrs + ": " + source.name() +
+                             " has no CRS to reproject from; give it with -s_srs");
+        OGRSpatialReference from(*source.crs());
+        from.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        CPLErrorReset();
+        toTarget_.reset(OGRCreateCoordinateTransformation(&from, target_.get()));
+        if (!toTarget_)
+            throw UsageError("-t_srs " + options_.targetCrs + ": no transformation from the CRS of " + source.name() +
+                             (lastGdalError().empty() ? "" : " (" + lastGdalError() + ")"));
+    }
     GDALDriver *driver = outputDriver(options_);
+    if (!driver && mode != OutputMode::Replace)
+        throw UsageError("-update, -append and -overwrite need an OGR format, not WKT text");
     if (!options_.output.empty()) {
-        file_ = std::make_unique<AtomicOutput>(options_.output);
+        file_ = std::make_unique<AtomicOutput>(options_.output, mode != OutputMode::Replace);
         // The data set there now, all of whose files the new one replaces:
         // none may be an input's (x.dbf read as a table, written as x.shp).
+        // An update changes a copy of them, read meanwhile from the files in
+        // place (another layer of the same GeoPackage).
         if (!file_->direct()) replaced_ = existingFiles(options_.output);
-        file_->refuseInputs(replaced_);
+        if (mode == OutputMode::Replace) file_->refuseInputs(replaced_);
     }
     if (!driver) {
         if (file_) {
@@ -166,11 +192,22 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
         return;
     }
 
-    const std::string driverName = driver->GetDescription();
-    const std::string path = file_ ? file_->path() : "/vsistdout/";
     CPLStringList dsco, lco;
     for (const auto &s : options_.dsco) dsco.AddString(s.c_str());
     for (const auto &s : options_.lco) lco.AddString(s.c_str());
+    const std::string path = file_ ? file_->path() : "/vsistdout/";
+    if (mode != OutputMode::Replace && !replaced_.empty()) {
+        // The existing data set is updated as a copy in the private
+        // directory; it replaces the one in place only on success.
+        file_->copyIn(replaced_);
+        resetGdalErrors();
+        ds_ = GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr);
+        if (!ds_)
+            throw UsageError("cannot update " + options_.output + ": " +
+                             gdalErrorSinceReset().value_or("OGR cannot open it for writing"));
+        driver = ds_->GetDriver();
+    }
+    const std::string driverName = driver->GetDescription();
     // GeoJSON writes 15 significant digits unless told otherwise, which
     // loses the last bits of a coordinate; 17 always read back the same.
     if (driverName == "GeoJSON" && !hasOption(options_.lco, "SIGNIFICANT_FIGURES") &&
@@ -197,36 +234,36 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
     // quotes; quotes stay where a value needs them.
     if (csv && !hasOption(options_.lco, "STRING_QUOTING")) lco.AddString("STRING_QUOTING=IF_NEEDED");
 
-    CPLErrorReset();
-    ds_ = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, dsco.List());
     if (!ds_) {
-        const std::string why = lastGdalError();
-        throw UsageError("cannot write " + (file_ ? options_.output : "standard output") + " as " + driverName +
-                         (why.empty() ? "" : " (" + why + ")") + (file_ ? "" : "; give -o FILE"));
+        CPLErrorReset();
+        ds_ = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, dsco.List());
+        if (!ds_) {
+            const std::string why = lastGdalError();
+            throw UsageError("cannot write " + (file_ ? options_.output : "standard output") + " as " + driverName +
+                             (why.empty() ? "" : " (" + why + ")") + (file_ ? "" : "; give -o FILE"));
+        }
     }
-    const std::string layerName = !options_.layerName.empty() ? options_.layerName
-                                  : file_ ? fs::path(options_.output).stem().string()
-                                          : source.layerName();
-    OGRSpatialReference *srs = source.crs() ? source.crs()->Clone() : nullptr;
-    layer_ = ds_->CreateLayer(layerName.c_str(), srs, csvWkt ? wkbNone : type, lco.List());
-    if (srs) srs->Release();
-    if (!layer_) throw UsageError("cannot create the layer " + layerName + " in " + options_.output + ": " + lastGdalError());
+    openLayer(source, type, csvWkt, lco.List());
 
+    OGRFeatureDefn *outDefn = layer_->GetLayerDefn();
     auto isResult = [&](const char *name) {
         for (const auto &f : fields_)
             if (upper(f.name) == upper(name)) return true;
         return csvWkt && upper(name) == "WKT";
     };
-    int next = 0;
-    auto create = [&](OGRFieldDefn &defn) {
+    // A field of that name when appending to a layer that has it; a new
+    // field otherwise.
+    auto field = [&](OGRFieldDefn &defn) {
+        if (appending_)
+            if (const int k = outDefn->GetFieldIndex(defn.GetNameRef()); k >= 0) return k;
         if (layer_->CreateField(&defn) != OGRERR_NONE)
             throw UsageError("cannot create the field " + std::string(defn.GetNameRef()) + " in " + options_.output +
                              ": " + lastGdalError());
-        return next++;
+        return outDefn->GetFieldCount() - 1;
     };
     if (csvWkt) {
         OGRFieldDefn wkt("WKT", OFTString);
-        wktField_ = create(wkt);
+        wktField_ = field(wkt);
     }
     OGRFeatureDefn &in = source.schema();
     fieldMap_.assign(static_cast<std::size_t>(in.GetFieldCount()), -1);
@@ -234,16 +271,15 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
         for (int i = 0; i < in.GetFieldCount(); ++i) {
             OGRFieldDefn *fd = in.GetFieldDefn(i);
             if (isResult(fd->GetNameRef())) {
-                std::fprintf(stderr, "glyphline: warning: the input field %s is replaced by the result field of that name\n",
-                             fd->GetNameRef());
+                warn("the input field " + std::string(fd->GetNameRef()) + " is replaced by the result field of that name");
                 continue;
             }
-            fieldMap_[static_cast<std::size_t>(i)] = create(*fd);
+            fieldMap_[static_cast<std::size_t>(i)] = field(*fd);
         }
     for (const auto &f : fields_) {
         OGRFieldDefn defn(f.name.c_str(), realsAsText_ && f.type == OFTReal ? OFTString : f.type);
         if (defn.GetType() == f.type) defn.SetSubType(f.subtype);
-        resultIndex_.push_back(create(defn));
+        resultIndex_.push_back(field(defn));
     }
     // Formats on a database (GeoPackage) commit every feature on its own
     // unless told otherwise, which makes a million features take minutes;
@@ -252,15 +288,121 @@ FeatureSink::FeatureSink(const OutputOptions &options, FeatureSource &source, OG
     if (ds_->TestCapability(ODsCTransactions) && ds_->StartTransaction() == OGRERR_NONE) inTransaction_ = true;
 }
 
+void FeatureSink::openLayer(FeatureSource &source, OGRwkbGeometryType type, bool csvWkt, char **lco)
+{
+    const OutputMode mode = options_.mode();
+    // As ogr2ogr names it: -nln, else the input layer's name.
+    std::string layerName = !options_.layerName.empty() ? options_.layerName : source.layerName();
+    const OGRSpatialReference *crs = target_ ? target_.get() : source.crs();
+    if (mode != OutputMode::Replace && ds_->GetLayerCount() > 0) {
+        OGRLayer *existing = ds_->GetLayerByName(layerName.c_str());
+        // A data set of one layer that holds no other (a Shapefile named
+        // by its .shp, a GeoJSON) is that layer, whatever its name.
+        const bool oneLayer = !ds_->TestCapability(ODsCCreateLayer) ||
+                              std::string(ds_->GetDriver()->GetDescription()) == "ESRI Shapefile";
+        if (!existing && ds_->GetLayerCount() == 1 && oneLayer) {
+            existing = ds_->GetLayer(0);
+            layerName = existing->GetName();
+        }
+        if (existing && mode == OutputMode::Update)
+            throw UsageError(options_.output + " has a layer " + layerName +
+                             " already: give -append to add to it, -overwrite to replace it, or -nln another name");
+        if (existing && mode == OutputMode::Overwrite) {
+            for (int i = 0; i < ds_->GetLayerCount(); ++i)
+                if (ds_->GetLayer(i) == existing) {
+                    if (ds_->DeleteLayer(i) != OGRERR_NONE)
+                        throw UsageError("cannot replace the layer " + layerName + " in " + options_.output + ": " +
+                                         lastGdalError());
+                    break;
+                }
+            existing = nullptr;
+        }
+        if (existing) {
+            const OGRSpatialReference *has = existing->GetSpatialRef();
+            if ((has == nullptr) != (crs == nullptr) || (has && !has->IsSame(crs)))
+                throw UsageError(options_.output + ", layer " + layerName + ": its CRS differs from the output's; " +
+                                 "reproject with -t_srs, or write another layer");
+            layer_ = existing;
+            appending_ = true;
+            return;
+        }
+    }
+    OGRSpatialReference *srs = crs ? crs->Clone() : nullptr;
+    layer_ = ds_->CreateLayer(layerName.c_str(), srs, csvWkt ? wkbNone : type, lco);
+    if (srs) srs->Release();
+    if (!layer_)
+        throw UsageError("cannot create the layer " + layerName + " in " +
+                         (options_.output.empty() ? std::string("standard output") : options_.output) + ": " +
+                         lastGdalError());
+}
+
 FeatureSink::~FeatureSink()
 {
     if (ds_) GDALClose(ds_);
 }
 
+void FeatureSink::setTextLayout(std::vector<std::size_t> values, bool geometry, std::string between)
+{
+    textValues_ = std::move(values);
+    textGeometry_ = geometry;
+    textBetween_ = std::move(between);
+}
+
+void FeatureSink::writeText(const std::string &wkt, const std::vector<FieldValue> &values)
+{
+    std::string line;
+    for (std::size_t k = 0; k < textValues_.size(); ++k) {
+        if (k) line += ' ';
+        if (textValues_[k] >= values.size()) continue;
+        std::visit(
+            [&](const auto &v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, long long>)
+                    line += std::to_string(v);
+                else if constexpr (std::is_same_v<T, double>)
+                    line += formatNumber(v, options_.precision);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    line += v;
+            },
+            values[textValues_[k]]);
+    }
+    if (textGeometry_) line += (textValues_.empty() ? "" : textBetween_) + wkt;
+    *text_ << line << "\n";
+}
+
+std::unique_ptr<OGRGeometry> FeatureSink::reprojected(const OGRGeometry &g, const InFeature *from) const
+{
+    std::unique_ptr<OGRGeometry> out(g.clone());
+    if (out->transform(toTarget_.get()) != OGRERR_NONE)
+        throw InputError((from ? from->where : std::string("a result")) + ": cannot be reprojected to -t_srs " +
+                         options_.targetCrs);
+    return out;
+}
+
 void FeatureSink::write(const InFeature *from, const Shape &shape, const std::vector<FieldValue> &values)
 {
+    if (toTarget_ && shape.kind != GeomKind::Empty) {
+        if (auto g = shapeToOgr(shape); g && !g->IsEmpty()) {
+            writeGeometry(from, reprojected(*g, from).get(), values);
+            return;
+        }
+    }
+    writeShape(from, shape, values);
+}
+
+void FeatureSink::write(const InFeature *from, const OGRGeometry *geometry, const std::vector<FieldValue> &values)
+{
+    if (toTarget_ && geometry && !geometry->IsEmpty()) {
+        writeGeometry(from, reprojected(*geometry, from).get(), values);
+        return;
+    }
+    writeGeometry(from, geometry, values);
+}
+
+void FeatureSink::writeShape(const InFeature *from, const Shape &shape, const std::vector<FieldValue> &values)
+{
     if (text_) {
-        *text_ << shapeWkt(shape, options_.precision) << "\n";
+        writeText(shapeWkt(shape, options_.precision), values);
         return;
     }
     auto g = shapeToOgr(shape);
@@ -268,13 +410,13 @@ void FeatureSink::write(const InFeature *from, const Shape &shape, const std::ve
     writeFeature(from, std::move(g), values);
 }
 
-void FeatureSink::write(const InFeature *from, const OGRGeometry *geometry, const std::vector<FieldValue> &values)
+void FeatureSink::writeGeometry(const InFeature *from, const OGRGeometry *geometry, const std::vector<FieldValue> &values)
 {
     const std::string where = from ? from->where : std::string("a result");
     if (!geometry || geometry->IsEmpty()) {
         pendingWkt_.clear();
         if (text_) {
-            *text_ << (geometry ? geometry->exportToWkt() : std::string("GEOMETRYCOLLECTION EMPTY")) << "\n";
+            writeText(geometry ? geometry->exportToWkt() : std::string("GEOMETRYCOLLECTION EMPTY"), values);
             return;
         }
         writeFeature(from, geometry ? std::unique_ptr<OGRGeometry>(geometry->clone()) : nullptr, values);
@@ -283,12 +425,12 @@ void FeatureSink::write(const InFeature *from, const OGRGeometry *geometry, cons
     const Shape s = shapeFromOgr(geometry, where);
     // A shape holds x and y only: Z and M go out with OGR's geometry.
     if (s.kind != GeomKind::Other && !geometry->Is3D() && !geometry->IsMeasured()) {
-        write(from, s, values);
+        writeShape(from, s, values);
         return;
     }
     // Kinds shapeWkt does not write, and Z and M: OGR's WKT.
     if (text_) {
-        *text_ << ogrWkt(*geometry, options_.precision) << "\n";
+        writeText(ogrWkt(*geometry, options_.precision), values);
         return;
     }
     pendingWkt_ = wktField_ >= 0 ? ogrWkt(*geometry, options_.precision) : std::string();
@@ -358,9 +500,8 @@ void FeatureSink::commit()
             throw UsageError("cannot write " + name + ": FlatGeobuf holds no feature without geometry, and no "
                              "feature has one; choose another format");
         if (leftOut_ > 0)
-            std::fprintf(stderr, "glyphline: warning: %s: %lld feature%s without geometry left out (FlatGeobuf "
-                                 "holds none); the first: %s\n",
-                         name.c_str(), leftOut_, leftOut_ == 1 ? "" : "s", firstLeftOut_.c_str());
+            warn(name + ": " + std::to_string(leftOut_) + " feature" + (leftOut_ == 1 ? "" : "s") +
+                 " without geometry left out (FlatGeobuf holds none); the first: " + firstLeftOut_);
         CPLErrorReset();
         if (inTransaction_ && ds_->CommitTransaction() != OGRERR_NONE)
             throw UsageError("cannot finish " + (options_.output.empty() ? "standard output" : options_.output) + ": " +
@@ -373,7 +514,9 @@ void FeatureSink::commit()
             throw UsageError("cannot finish " + (options_.output.empty() ? "standard output" : options_.output) + ": " +
                              lastGdalError());
     }
-    if (file_) file_->commit(replaced_);
+    // An update's copy holds the old data set's files and more: none of
+    // them is left behind.
+    if (file_) file_->commit(options_.mode() == OutputMode::Replace ? replaced_ : std::vector<std::string>{});
 }
 
 }  // namespace gltool

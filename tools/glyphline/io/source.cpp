@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cerrno>
@@ -24,6 +25,8 @@
 #include "atomic_output.h"
 #include "errors.h"
 #include "gdal_errors.h"
+#include "messages.h"
+#include "text.h"
 
 namespace gltool {
 
@@ -65,12 +68,6 @@ void FeatureSource::assignCrs(const std::string &definition, const std::string &
 }
 
 namespace {
-
-std::string upper(std::string s)
-{
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trim(const std::string &s)
 {
@@ -256,6 +253,9 @@ public:
             csv = d && upper(GDALGetDescription(d)) == "CSV";
         }
         if (csv && !o.csvAsTable) csvDefaults(oo);
+        if (csv && o.csvAsTable && o.csvTypes &&
+            std::none_of(oo.begin(), oo.end(), [](const std::string &s) { return upper(s).rfind("AUTODETECT_TYPE", 0) == 0; }))
+            oo.push_back("AUTODETECT_TYPE=YES");
         CPLStringList openOptions, drivers;
         for (const auto &s : oo) openOptions.AddString(s.c_str());
         if (!o.driver.empty()) drivers.AddString(o.driver.c_str());
@@ -280,8 +280,19 @@ public:
                              (why.empty() ? "" : " (" + why + ")"));
         }
         const int n = ds_->GetLayerCount();
-        if (n == 0) throw InputError(shown + ": no vector layers");
-        if (!o.layer.empty()) {
+        if (!o.sql.empty()) {
+            if (!o.layer.empty()) throw UsageError(o.layerOption + " and -sql: the SQL statement names the layer");
+            if (!o.where.empty()) throw UsageError("-where and -sql: put the condition in the SQL statement");
+            resetGdalErrors();
+            sqlLayer_ = ds_->ExecuteSQL(o.sql.c_str(), nullptr, o.dialect.empty() ? nullptr : o.dialect.c_str());
+            if (!sqlLayer_) {
+                const std::string why = gdalErrorSinceReset().value_or("");
+                throw UsageError("-sql " + o.sql + ": " + (why.empty() ? std::string("no result layer") : why));
+            }
+            layer_ = sqlLayer_;
+        } else if (n == 0) {
+            throw InputError(shown + ": no vector layers");
+        } else if (!o.layer.empty()) {
             layer_ = ds_->GetLayerByName(o.layer.c_str());
             if (!layer_) throw InputError(shown + ": no layer named " + o.layer + " (layers: " + layerList() + ")");
         } else if (n > 1) {
@@ -289,7 +300,25 @@ public:
         } else {
             layer_ = ds_->GetLayer(0);
         }
-        layerName_ = spool_ ? "stdin" : layer_->GetName();
+        layerName_ = spool_ && o.sql.empty() ? "stdin" : layer_->GetName();
+        if (!o.where.empty()) {
+            resetGdalErrors();
+            bool taken = layer_->SetAttributeFilter(o.where.c_str()) == OGRERR_NONE;
+            // Some drivers (GeoPackage's SQL) find a bad condition only when
+            // reading: the first feature is read once to know.
+            if (taken && !gdalErrorSinceReset()) {
+                OGRFeatureUniquePtr probe(layer_->GetNextFeature());
+                taken = !gdalErrorSinceReset();
+            }
+            if (!taken)
+                throw UsageError("-where " + o.where + ": " + gdalErrorSinceReset().value_or("not a condition OGR takes"));
+        }
+        if (!o.spat.empty()) {
+            const auto &r = o.spat;
+            if (r.size() != 4 || !(r[0] <= r[2]) || !(r[1] <= r[3]))
+                throw UsageError("-spat needs xmin ymin xmax ymax, each min at most its max");
+            layer_->SetSpatialFilterRect(r[0], r[1], r[2], r[3]);
+        }
         layer_->ResetReading();
         readErrors_ = o.readErrors;
         // An output may replace none of the files read (standard input was
@@ -302,10 +331,15 @@ public:
             addInputFiles(shown, files);
         }
     }
+    ~OgrSource() override
+    {
+        if (sqlLayer_) ds_->ReleaseResultSet(sqlLayer_);
+    }
     OGRFeatureDefn &schema() override { return *layer_->GetLayerDefn(); }
     const OGRSpatialReference *nativeCrs() const override { return layer_->GetSpatialRef(); }
     OGRwkbGeometryType geometryType() const override { return layer_->GetGeomType(); }
     long long countHint() override { return static_cast<long long>(layer_->GetFeatureCount(FALSE)); }
+    bool filters() const override { return true; }
     bool extent(OGREnvelope &env) override
     {
         // Forced: drivers without a stored extent read the layer once.
@@ -331,8 +365,7 @@ protected:
                 const std::string where = name_ + ", layer " + layerName_ + ", " +
                                           (fetched_ ? "after feature " + std::to_string(lastFid_) : "first feature");
                 if (readErrors_ == ReadErrors::Fail) throw InputError(where + ": cannot be read: " + shown(*error));
-                std::fprintf(stderr, "glyphline: warning: %s: cannot be read: %s; the rest of the layer is left out\n",
-                             where.c_str(), shown(*error).c_str());
+                warn(where + ": cannot be read: " + shown(*error) + "; the rest of the layer is left out");
                 return false;
             }
             ++fetched_;
@@ -340,8 +373,7 @@ protected:
             f.where = name_ + ", layer " + layerName_ + ", feature " + std::to_string(lastFid_);
             if (error) {
                 if (readErrors_ == ReadErrors::Fail) throw InputError(f.where + ": cannot be read: " + shown(*error));
-                std::fprintf(stderr, "glyphline: warning: %s: cannot be read: %s; feature skipped\n", f.where.c_str(),
-                             shown(*error).c_str());
+                warn(f.where + ": cannot be read: " + shown(*error) + "; feature skipped");
                 continue;
             }
             f.shape = shapeFromOgr(f.ogr->GetGeometryRef(), f.where);
@@ -360,6 +392,7 @@ private:
     std::unique_ptr<SpooledStdin> spool_;  // (outlives ds_: declared first)
     std::unique_ptr<GDALDataset> ds_;
     OGRLayer *layer_ = nullptr;
+    OGRLayer *sqlLayer_ = nullptr;  // -sql's result, released before the data set closes
     ReadErrors readErrors_ = ReadErrors::Fail;
     long long fetched_ = 0;
     GIntBig lastFid_ = OGRNullFID;
@@ -423,6 +456,9 @@ std::unique_ptr<FeatureSource> openSource(const InputOptions &o)
 std::unique_ptr<FeatureSource> FeatureSource::open(const InputOptions &o)
 {
     auto source = openSource(o);
+    const bool filtered = !o.where.empty() || !o.sql.empty() || !o.spat.empty();
+    if (filtered && !source->filters())
+        throw UsageError(source->name() + ": -where, -sql and -spat need a data set OGR reads, not WKT lines");
     if (!o.assignCrs.empty()) source->assignCrs(o.assignCrs, o.assignOption);
     return source;
 }

@@ -32,12 +32,24 @@ struct InputOptions {
     // options still apply). Otherwise a CSV's x/y or WKT columns are its
     // geometry and the other columns get the types their values have.
     bool csvAsTable = false;
+    // With csvAsTable: columns that hold numbers are read as numbers (for
+    // an output with typed fields); the geometry is still none.
+    bool csvTypes = false;
     // -a_srs / -s_srs: the CRS of the input's coordinates, in any form GDAL
     // takes (EPSG:4326, WKT, PROJ), in place of the one the input declares or
     // for an input that declares none. The output carries it.
     std::string assignCrs;
     std::string assignOption = "-a_srs";   // the option that named it, for messages
     ReadErrors readErrors = ReadErrors::Fail;
+    // Which features are read, as ogr2ogr chooses them: -where, an OGR SQL
+    // condition on the attributes; -sql, a statement whose result is the
+    // layer read (in -dialect: OGRSQL, SQLITE, or the data source's own);
+    // -spat xmin ymin xmax ymax, features whose geometry meets the
+    // rectangle (in the input's coordinates).
+    std::string where;
+    std::string sql;
+    std::string dialect;
+    std::vector<double> spat;
 };
 
 // One input feature: its OGR feature (attributes, and the geometry as read)
@@ -76,6 +88,8 @@ public:
     // geographic data), read before the first feature; false when the source
     // cannot tell (WKT text has no CRS, so nothing asks it).
     virtual bool extent(OGREnvelope &) { return false; }
+    // True when -where, -sql and -spat apply (a data set OGR reads).
+    virtual bool filters() const { return false; }
 
     // The bounds of the coordinates of the features read so far (x then y);
     // false before any coordinate was read.
