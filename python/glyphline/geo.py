@@ -613,18 +613,21 @@ def chains(geometry, tolerance: float = 0.001, *, crs=None, junctions: str = "th
     if not len(segs):
         return _empty(MultiLineString)
     found = exports.all_chains(work, scale, junctions=junctions, drop_zero_length=drop_zero_length)
-    lines = []
-    for c in found:
-        # The points are the input's own segment ends, as each link is placed.
-        s = segs[c.segments]
-        rev = c.reversed[:, None]
-        start = np.where(rev, s[:, 2:4], s[:, 0:2])
-        end = np.where(rev, s[:, 0:2], s[:, 2:4])
-        pts = np.vstack([start[:1], end])
-        if c.closed:
-            pts[-1] = pts[0]
-        lines.append(pts)
-    return MultiLineString(lines)
+    return MultiLineString([_chain_points(segs, c) for c in found])
+
+
+def _chain_points(segs, chain):
+    """A chain's points: the input's own segment ends, as each link is
+    placed (on the ground, not the ends snapped for chaining); a ring is
+    closed exactly."""
+    s = segs[chain.segments]
+    rev = chain.reversed[:, None]
+    start = np.where(rev, s[:, 2:4], s[:, 0:2])
+    end = np.where(rev, s[:, 0:2], s[:, 2:4])
+    pts = np.vstack([start[:1], end])
+    if chain.closed:
+        pts[-1] = pts[0]
+    return pts
 
 
 def chain_order(geometry, tolerance: float = 0.001, *, crs=None):
@@ -894,16 +897,8 @@ def chain_lines(geometry, tolerance: float = 0.001, *, crs=None, junctions: str 
     if not len(segs):
         return [], np.empty(0, dtype=np.int64)
     found = exports.all_chains(work, scale, junctions=junctions, drop_zero_length=drop_zero_length)
-    out = []
-    for c in found:
-        s = segs[c.segments]
-        rev = c.reversed[:, None]
-        start = np.where(rev, s[:, 2:4], s[:, 0:2])
-        end = np.where(rev, s[:, 0:2], s[:, 2:4])
-        pts = np.vstack([start[:1], end])
-        if c.closed:
-            pts[-1] = pts[0]
-        out.append(ChainLine(_line_from(pts), bool(c.closed), c.segments, owner[c.segments]))
+    out = [ChainLine(_line_from(_chain_points(segs, c)), bool(c.closed), c.segments, owner[c.segments])
+           for c in found]
     return out, owner[found.dropped]
 
 

@@ -5,7 +5,6 @@ from qgis.core import (
     QgsField,
     QgsFields,
     QgsProcessing,
-    QgsProcessingAlgorithm,
     QgsProcessingOutputNumber,
     QgsProcessingParameterBoolean,
     QgsProcessingParameterDistance,
@@ -17,12 +16,12 @@ from qgis.core import (
 from qgis.PyQt.QtCore import QVariant
 
 from . import engine
-from .common import FeatureLoop, add, from_shapely, pyproj_crs, require_package, to_shapely
+from .common import Algorithm, FeatureLoop, add, from_shapely, pyproj_crs, require_package, to_shapely
 
 JUNCTIONS = ("through", "stop")
 
 
-class ChainSegments(QgsProcessingAlgorithm):
+class ChainSegments(Algorithm):
     INPUT, TOLERANCE, JUNCTIONS, DROP_ZERO_LENGTH, OUTPUT = (
         "INPUT", "TOLERANCE", "JUNCTIONS", "DROP_ZERO_LENGTH", "OUTPUT")
     LINES, RINGS, DROPPED = "LINES", "RINGS", "DROPPED"
@@ -32,12 +31,6 @@ class ChainSegments(QgsProcessingAlgorithm):
 
     def displayName(self):  # noqa: N802
         return "Chain segments into lines and rings"
-
-    def group(self):
-        return "Lines"
-
-    def groupId(self):  # noqa: N802
-        return "lines"
 
     def shortHelpString(self):  # noqa: N802
         return (
@@ -55,9 +48,6 @@ class ChainSegments(QgsProcessingAlgorithm):
             "the input features whose segments form the line, in the order the line meets them. The numbers of "
             "lines, rings and dropped segments are reported and returned as outputs."
         )
-
-    def createInstance(self):  # noqa: N802
-        return ChainSegments()
 
     def initAlgorithm(self, config=None):  # noqa: N802
         self.addParameter(QgsProcessingParameterFeatureSource(self.INPUT, "Input segments or lines", [QgsProcessing.TypeVectorLine]))

@@ -1,7 +1,6 @@
 """Line crossings between two line layers."""
 
 from qgis.core import (
-    QgsCoordinateTransform,
     QgsFeature,
     QgsFeatureRequest,
     QgsField,
@@ -9,7 +8,6 @@ from qgis.core import (
     QgsGeometry,
     QgsPointXY,
     QgsProcessing,
-    QgsProcessingAlgorithm,
     QgsProcessingParameterFeatureSink,
     QgsProcessingParameterFeatureSource,
     QgsWkbTypes,
@@ -17,10 +15,10 @@ from qgis.core import (
 from qgis.PyQt.QtCore import QVariant
 
 from . import engine
-from .common import FeatureLoop, add, pyproj_crs, require_package, to_shapely
+from .common import Algorithm, FeatureLoop, add, pyproj_crs, require_package, to_shapely
 
 
-class LineCrossings(QgsProcessingAlgorithm):
+class LineCrossings(Algorithm):
     INPUT, OVERLAY, OUTPUT = "INPUT", "OVERLAY", "OUTPUT"
 
     def name(self):
@@ -28,12 +26,6 @@ class LineCrossings(QgsProcessingAlgorithm):
 
     def displayName(self):  # noqa: N802
         return "Line crossings"
-
-    def group(self):
-        return "Lines"
-
-    def groupId(self):  # noqa: N802
-        return "lines"
 
     def shortHelpString(self):  # noqa: N802
         return (
@@ -47,9 +39,6 @@ class LineCrossings(QgsProcessingAlgorithm):
             "compared on the ground (each pair of segments in a transverse Mercator midway between them), so "
             "lines crossing the antimeridian or near the poles are handled; the tolerances are then metres."
         )
-
-    def createInstance(self):  # noqa: N802
-        return LineCrossings()
 
     def initAlgorithm(self, config=None):  # noqa: N802
         self.addParameter(QgsProcessingParameterFeatureSource(self.INPUT, "Input lines", [QgsProcessing.TypeVectorLine]))
@@ -68,10 +57,10 @@ class LineCrossings(QgsProcessingAlgorithm):
         sink, sink_id = self.parameterAsSink(parameters, self.OUTPUT, context, fields, QgsWkbTypes.Point,
                                              source.sourceCrs())
 
-        def read(src, share, start, transform=None):
+        def read(src, share, start, reproject=False):
             out = []
             request = QgsFeatureRequest()
-            if transform is not None:
+            if reproject:
                 request.setDestinationCrs(source.sourceCrs(), context.transformContext())
             for f in FeatureLoop(src, feedback, request, share, start):
                 if f.hasGeometry() and not f.geometry().isEmpty():
@@ -79,11 +68,10 @@ class LineCrossings(QgsProcessingAlgorithm):
             return out
 
         a = read(source, 30.0, 0.0)
-        transform = None
-        if overlay.sourceCrs() != source.sourceCrs():
-            transform = QgsCoordinateTransform(overlay.sourceCrs(), source.sourceCrs(), context.transformContext())
+        reproject = overlay.sourceCrs() != source.sourceCrs()
+        if reproject:
             feedback.pushInfo(f"Overlay brought from {overlay.sourceCrs().authid()} into {source.sourceCrs().authid()}.")
-        b = read(overlay, 30.0, 30.0, transform)
+        b = read(overlay, 30.0, 30.0, reproject)
         if feedback.isCanceled():
             return {}
         feedback.setProgressText("Finding crossings")

@@ -14,7 +14,6 @@ from qgis.core import (
     QgsGeometry,
     QgsPointXY,
     QgsProcessing,
-    QgsProcessingAlgorithm,
     QgsProcessingException,
     QgsProcessingParameterBoolean,
     QgsProcessingParameterExpression,
@@ -26,24 +25,20 @@ from qgis.core import (
 from qgis.PyQt.QtCore import QVariant
 
 from . import engine
-from .common import FeatureLoop, add, require_package
+from .common import Algorithm, FeatureLoop, add, require_package
 
 WGS84 = QgsCoordinateReferenceSystem("EPSG:4326")
 MEAN_EARTH_RADIUS = 6371008.8
 
 
-class _GreatCircle(QgsProcessingAlgorithm):
+class _GreatCircle(Algorithm):
     """What the course and the destination algorithms share: a point layer in
     any CRS, numbers from expressions, results as fields, and optionally the
     great-circle track as a line."""
 
     INPUT, RADIUS, LINES, STEP, OUTPUT = "INPUT", "RADIUS", "LINES", "STEP", "OUTPUT"
 
-    def group(self):
-        return "Great circles"
-
-    def groupId(self):  # noqa: N802
-        return "great_circles"
+    GROUP = ("Great circles", "great_circles")
 
     def _common_parameters(self):
         self.addParameter(QgsProcessingParameterFeatureSource(self.INPUT, "Start points", [QgsProcessing.TypeVectorPoint]))
@@ -126,9 +121,6 @@ class GreatCircleCourse(_GreatCircle):
             "on past 180 degrees."
         )
 
-    def createInstance(self):  # noqa: N802
-        return GreatCircleCourse()
-
     def initAlgorithm(self, config=None):  # noqa: N802
         self._common_parameters()
         self.addParameter(QgsProcessingParameterExpression(self.TARGET_LON, "Target longitude (degrees)", "0", self.INPUT))
@@ -191,9 +183,6 @@ class GreatCircleDestination(_GreatCircle):
             "start to destination in EPSG:4326, with a vertex at least every <i>track vertex spacing</i> metres. "
             "The start points may be in any CRS; they are taken as longitude and latitude on WGS 84."
         )
-
-    def createInstance(self):  # noqa: N802
-        return GreatCircleDestination()
 
     def initAlgorithm(self, config=None):  # noqa: N802
         self._common_parameters()

@@ -3,11 +3,9 @@
 from qgis.core import (
     QgsFeature,
     QgsField,
-    QgsFields,
     QgsGeometry,
     QgsPointXY,
     QgsProcessing,
-    QgsProcessingAlgorithm,
     QgsProcessingException,
     QgsProcessingParameterDistance,
     QgsProcessingParameterEnum,
@@ -19,12 +17,12 @@ from qgis.core import (
 from qgis.PyQt.QtCore import QVariant
 
 from . import engine
-from .common import FeatureLoop, add, fields_for_many, pyproj_crs, require_package, to_shapely
+from .common import Algorithm, FeatureLoop, add, fields_for_many, pyproj_crs, require_package, to_shapely
 
 METHODS = ("equal", "bends")
 
 
-class PointsAlongLines(QgsProcessingAlgorithm):
+class PointsAlongLines(Algorithm):
     INPUT, METHOD, SPACING, FACTOR, SIDE, OUTPUT = "INPUT", "METHOD", "SPACING", "FACTOR", "SIDE", "OUTPUT"
 
     def name(self):
@@ -32,12 +30,6 @@ class PointsAlongLines(QgsProcessingAlgorithm):
 
     def displayName(self):  # noqa: N802
         return "Points along lines"
-
-    def group(self):
-        return "Lines"
-
-    def groupId(self):  # noqa: N802
-        return "lines"
 
     def shortHelpString(self):  # noqa: N802
         return (
@@ -53,9 +45,6 @@ class PointsAlongLines(QgsProcessingAlgorithm):
             "Units: the spacing is in the layer's units; for layers in longitude and latitude it is in metres, "
             "measured on the ground along geodesics, and the bearing is the geodesic's azimuth."
         )
-
-    def createInstance(self):  # noqa: N802
-        return PointsAlongLines()
 
     def initAlgorithm(self, config=None):  # noqa: N802
         self.addParameter(QgsProcessingParameterFeatureSource(self.INPUT, "Input lines", [QgsProcessing.TypeVectorLine]))

@@ -5,7 +5,6 @@ from qgis.core import (
     QgsField,
     QgsFields,
     QgsProcessing,
-    QgsProcessingAlgorithm,
     QgsProcessingParameterFeatureSink,
     QgsProcessingParameterFeatureSource,
     QgsProcessingParameterNumber,
@@ -14,7 +13,7 @@ from qgis.core import (
 from qgis.PyQt.QtCore import QVariant
 
 from . import engine
-from .common import FeatureLoop, add, from_shapely, pyproj_crs, require_package, to_shapely
+from .common import Algorithm, FeatureLoop, add, from_shapely, pyproj_crs, require_package, to_shapely
 
 STAT_FIELDS = (
     ("points", QVariant.Int),
@@ -26,7 +25,7 @@ STAT_FIELDS = (
 )
 
 
-class SmoothLines(QgsProcessingAlgorithm):
+class SmoothLines(Algorithm):
     INPUT, PIECE_VERTICES, CARRY, STEPS, OUTPUT = "INPUT", "PIECE_VERTICES", "CARRY", "STEPS", "OUTPUT"
 
     def name(self):
@@ -34,12 +33,6 @@ class SmoothLines(QgsProcessingAlgorithm):
 
     def displayName(self):  # noqa: N802
         return "Smooth lines (Bezier in pieces)"
-
-    def group(self):
-        return "Lines"
-
-    def groupId(self):  # noqa: N802
-        return "lines"
 
     def shortHelpString(self):  # noqa: N802
         return (
@@ -56,9 +49,6 @@ class SmoothLines(QgsProcessingAlgorithm):
             "Mercator windows along the line), so that no curve is distorted by the meridians' convergence; "
             "other layers in their own units. Attributes and CRS are kept."
         )
-
-    def createInstance(self):  # noqa: N802
-        return SmoothLines()
 
     def initAlgorithm(self, config=None):  # noqa: N802
         self.addParameter(QgsProcessingParameterFeatureSource(self.INPUT, "Input lines", [QgsProcessing.TypeVectorLine]))

@@ -4,6 +4,7 @@ loop over features with progress and cancellation."""
 
 from qgis.core import (
     QgsFeature,
+    QgsProcessingAlgorithm,
     QgsField,
     QgsFeatureRequest,
     QgsFeatureSink,
@@ -138,3 +139,19 @@ def new_feature(fields, geometry=None, attributes=()):
         f.setGeometry(geometry)
     f.setAttributes(list(attributes))
     return f
+
+
+class Algorithm(QgsProcessingAlgorithm):
+    """What the provider's algorithms share: their group, and a new instance
+    of their own class for each run."""
+
+    GROUP = ("Lines", "lines")
+
+    def group(self):
+        return self.GROUP[0]
+
+    def groupId(self):  # noqa: N802 - QGIS's name
+        return self.GROUP[1]
+
+    def createInstance(self):  # noqa: N802 - QGIS's name
+        return type(self)()

@@ -22,7 +22,7 @@ def _qgis_or_skip():
 
 _qgis_or_skip()
 
-from qgis.core import QgsApplication, QgsVectorLayer  # noqa: E402
+from qgis.core import QgsApplication  # noqa: E402
 
 _app = None
 _plugin = None

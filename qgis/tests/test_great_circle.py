@@ -2,7 +2,7 @@
 pyproj's geodesics on the same sphere."""
 
 import pytest
-from conftest import make_layer, qgis_app, read_layer, run  # noqa: F401
+from conftest import make_layer, read_layer, run
 from osgeo import ogr
 from shapely.geometry import Point
 

@@ -3,7 +3,7 @@
 import math
 
 import pytest
-from conftest import contours_geographic, contours_projected, layer_crs, make_layer, qgis_app, read_layer, run  # noqa: F401
+from conftest import layer_crs, make_layer, read_layer, run
 from osgeo import ogr
 from shapely.geometry import LineString
 

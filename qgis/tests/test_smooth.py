@@ -2,7 +2,7 @@
 against the Python package's own results."""
 
 import pytest
-from conftest import contours_geographic, contours_projected, layer_crs, make_layer, qgis_app, read_layer, run  # noqa: F401
+from conftest import layer_crs, make_layer, read_layer, run
 
 STATS = ("points", "pieces", "max_turn", "min_dir", "max_dir", "run_bend")
 

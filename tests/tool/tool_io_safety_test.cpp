@@ -236,7 +236,7 @@ const std::vector<SameFileCase> &sameFileCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OutputIsInput, ::testing::ValuesIn(sameFileCases()),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &p) { return std::string(p.param.label); });
 
 // What only looks like the input is written as usual: a file of the same
 // name elsewhere, a Shapefile's sibling of another name, standard input
@@ -385,7 +385,7 @@ const std::vector<DamageCase> &damageCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DamagedInput, ::testing::ValuesIn(damageCases()),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &p) { return std::string(p.param.label); });
 
 // A sound file of every format reads without an error and without a word
 // on standard error: GDAL's warnings are no errors, and none comes here.
@@ -517,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(SignalCase{"Sigint", SIGINT, "out.shp"},
                                            SignalCase{"Sigterm", SIGTERM, "out.gpkg"},
                                            SignalCase{"Sighup", SIGHUP, "out.fgb"}),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &p) { return std::string(p.param.label); });
 
 // A signal while a GeoPackage is being updated (a layer added): the copy
 // being written goes, and the GeoPackage is as it was, byte for byte.

@@ -6,6 +6,7 @@
 
 #include <glyphline/smooth.hpp>
 #include "geodetic.h"
+#include "ground_lines.h"
 #include "io/messages.h"
 #include "io/numbers.h"
 #include <glyphline/module_state.hpp>
@@ -39,41 +40,6 @@ void addStats(Bends &b, const glyphline::PieceStats &s)
     b.runBend = std::max(b.runBend, s.runBend);
 }
 
-// A line in longitude and latitude smoothed window by window (geodetic.h),
-// each window in a transverse Mercator on the meridian of its first vertex;
-// the windows' curves meet at the vertices the windows share. Empty when
-// nothing smooths to two points.
-Line smoothOnGround(const Geodetic &ground, glyphline::ModuleState &state, const Line &input,
-                    const glyphline::PieceOptions &pieces, Bends &b)
-{
-    Line out;
-    bool smoothed = false;
-    for (const auto &[first, last] : ground.windows(input)) {
-        const Line window(input.begin() + static_cast<std::ptrdiff_t>(first),
-                          input.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-        const double lon0 = window.front().x;
-        Line plane = window;
-        ground.toTm(lon0, plane);
-        Line curve;
-        // A single segment longer than a window is a straight piece: its
-        // curve is the segment itself.
-        if (window.size() == 2 && !(std::fabs(plane.back().x) <= Geodetic::kWindowHalfWidth)) {
-            smoothed = true;
-        } else if (auto s = glyphline::smoothInPieces(state, plane, pieces); s.status == glyphline::PiecesStatus::Ok) {
-            curve = std::move(s.line);
-            ground.fromTm(lon0, curve);
-            addStats(b, s.stats);
-            smoothed = true;
-        }
-        if (curve.size() < 2) curve = window;
-        // Each window's curve starts and ends at its own end vertices.
-        curve.front() = window.front();
-        curve.back() = window.back();
-        out.insert(out.end(), curve.begin() + (out.empty() ? 0 : 1), curve.end());
-    }
-    return smoothed ? out : Line{};
-}
-
 void smooth(const SmoothOptions &o)
 {
     if (o.pieces.carry >= o.pieces.pieceVertices)
@@ -101,7 +67,9 @@ void smooth(const SmoothOptions &o)
         for (std::size_t k = 0; k < f.shape.parts.size(); ++k) {
             const Line &input = f.shape.parts[k];
             if (ground) {
-                Line out = smoothOnGround(*ground, *state, input, o.pieces, b);
+                glyphline::PiecesResult s = smoothOnGround(*ground, *state, input, o.pieces);
+                addStats(b, s.stats);
+                Line out = std::move(s.line);
                 if (out.empty()) {
                     warn(f.where + ": line " + std::to_string(k + 1) + " smooths to fewer than two points; kept as "
                          "it came");
