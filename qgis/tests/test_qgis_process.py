@@ -51,9 +51,17 @@ def qgis_run(env, algorithm, **params):
     return json.loads(r.stdout[r.stdout.index("{"):])["results"]
 
 
-def contour_lines():
-    rows, _ = read_layer(CONTOURS)
+def contour_lines(path=CONTOURS):
+    rows, _ = read_layer(path)
     return [g for _, g in rows]
+
+
+@pytest.fixture
+def contours_lonlat(tmp_path):
+    """The contours in longitude and latitude: computed in metres on the ground."""
+    path = tmp_path / "contours_4326.gpkg"
+    subprocess.run(["ogr2ogr", "-t_srs", "EPSG:4326", str(path), CONTOURS], check=True)
+    return path
 
 
 def test_smooth(env, tmp_path):
@@ -71,24 +79,26 @@ def test_smooth(env, tmp_path):
         assert got.equals_exact(want, 0.0) and attrs["points"] == stats.points
 
 
-def test_chain(env, tmp_path):
+def test_chain(env, tmp_path, contours_lonlat):
     import glyphline.geo as gg
 
     out = tmp_path / "chains.gpkg"
-    res = qgis_run(env, "chain", INPUT=CONTOURS, TOLERANCE=0.5, JUNCTIONS=1, OUTPUT=out)
-    found, _ = gg.chain_lines(contour_lines(), 0.5, crs=UTM, junctions="stop")
+    res = qgis_run(env, "chain", INPUT=contours_lonlat, TOLERANCE=0.5, JUNCTIONS=1, OUTPUT=out)
+    found, _ = gg.chain_lines(contour_lines(contours_lonlat), 0.5, crs="EPSG:4326", junctions="stop")
     rows, _ = read_layer(out)
     assert [g.wkb for _, g in rows] == [c.line.wkb for c in found]
     assert res["RINGS"] == sum(c.closed for c in found) and res["LINES"] == len(found) - res["RINGS"]
 
 
-def test_points(env, tmp_path):
+def test_points(env, tmp_path, contours_lonlat):
     import glyphline.geo as gg
 
     out = tmp_path / "points.gpkg"
-    qgis_run(env, "points", INPUT=CONTOURS, METHOD=1, SPACING=60, FACTOR=1, SIDE=0, OUTPUT=out)
-    rows, _ = read_layer(out)
-    want = [r for line in contour_lines() for r in gg.points_along(line, 60.0, bends=True, side=0, crs=UTM).tolist()]
+    qgis_run(env, "points", INPUT=contours_lonlat, METHOD=1, SPACING=60, FACTOR=1, SIDE=0, OUTPUT=out)
+    rows, crs = read_layer(out)
+    assert crs == ("EPSG", "4326")
+    want = [r for line in contour_lines(contours_lonlat)
+            for r in gg.points_along(line, 60.0, bends=True, side=0, crs="EPSG:4326").tolist()]
     assert [(g.x, g.y, a["distance"], a["bearing"]) for a, g in rows] == [(r[0], r[1], r[4], r[5]) for r in want]
 
 
