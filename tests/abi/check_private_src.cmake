@@ -1,6 +1,7 @@
 # The headers under src/ are the library's own: of all the compilations in
 # the build (compile_commands.json), only the library's sources and the
-# tests may have src/ on their include path. The tool, the Python module,
+# tests may have src/ on their include path (a unity build's batch counts
+# as the sources it includes). The tool, the Python module,
 # the benchmarks and the examples see only include/.
 #
 #   cmake -DCOMMANDS=.../compile_commands.json -DSOURCE_DIR=... -P check_private_src.cmake
@@ -13,6 +14,13 @@ set(outside 0)
 foreach(i RANGE ${last})
     string(JSON file GET "${json}" ${i} file)
     string(JSON command GET "${json}" ${i} command)
+    # A unity build compiles a generated file that includes a batch of
+    # sources of one target: it stands for those sources.
+    if(file MATCHES "/Unity/unity_[^/]*$")
+        file(STRINGS ${file} batch REGEX "^#include ")
+        list(GET batch 0 first)
+        string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" file "${first}")
+    endif()
     if(file MATCHES "^${SOURCE_DIR}/(src|tests)/")
         continue()
     endif()

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "glyphline.h"
+#include "support/bits.h"
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kUntouched = -777.25;
 
 bool isNegativeZero(double v) { return v == 0 && std::signbit(v); }
@@ -145,10 +144,11 @@ struct AngleEdge {
 
 class AngleContract : public ::testing::TestWithParam<AngleEdge> {};
 
-bool sameBits(double a, double b)
+// The documented value to the bit; a NaN expected is met by any NaN.
+bool documented(double a, double b)
 {
     if (std::isnan(b)) return std::isnan(a);
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return sameBits(a, b);
 }
 
 TEST_P(AngleContract, EdgeGivesTheDocumentedValue)
@@ -156,8 +156,8 @@ TEST_P(AngleContract, EdgeGivesTheDocumentedValue)
     const AngleEdge &c = GetParam();
     SCOPED_TRACE(c.what);
     const double b = ::getang(c.dx, c.dy), f = ::getang1(c.dx, c.dy);
-    EXPECT_TRUE(sameBits(b, c.getang)) << b;
-    EXPECT_TRUE(sameBits(f, c.getang1)) << f;
+    EXPECT_TRUE(documented(b, c.getang)) << b;
+    EXPECT_TRUE(documented(f, c.getang1)) << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(

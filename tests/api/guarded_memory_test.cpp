@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "glyphline.h"
+#include "support/bits.h"
 #include "support/guarded.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 struct GuardedCase {
     std::string what;

@@ -10,6 +10,7 @@
 #include "curve/bezier.h"
 #include "curve/bezier_reference.h"
 #include "glyphline.h"
+#include "support/bits.h"
 #include "ptlist/contour.h"
 
 namespace {
@@ -44,10 +45,6 @@ struct Sampling {
     }
 };
 
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // For results that may be NaN: which NaN comes out of a sum (its sign and
 // payload) depends on how the compiler ordered the operands.

@@ -19,7 +19,7 @@ namespace {
 
 using Segs = std::vector<SegXY>;
 
-bool sameBits(const SegXY &a, const SegXY &b)
+bool sameSegment(const SegXY &a, const SegXY &b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -65,13 +65,13 @@ TEST_P(SortPolysWorked, LibraryAndReferenceGiveTheWorkedChain)
                     +[](double s, std::int32_t n, SegXY *a, SegXY *b) { reference::SortPolys(s, n, a, b); }}) {
         Arrays a = arraysFor(given, c.workFill);
         fn(c.scale, countOf(a), a.segs.data(), a.work.data());
-        EXPECT_TRUE(sameBits(a.segs[0], kEntryZero));
-        EXPECT_TRUE(sameBits(a.work[0], kEntryZero));
+        EXPECT_TRUE(sameSegment(a.segs[0], kEntryZero));
+        EXPECT_TRUE(sameSegment(a.work[0], kEntryZero));
         for (int m = 0; m < c.n; ++m) {
-            EXPECT_TRUE(sameBits(a.segs[static_cast<std::size_t>(m) + 1], c.expected[m]))
+            EXPECT_TRUE(sameSegment(a.segs[static_cast<std::size_t>(m) + 1], c.expected[m]))
                 << "entry " << m + 1 << ": " << show(a.segs[static_cast<std::size_t>(m) + 1]) << " expected "
                 << show(c.expected[m]);
-            EXPECT_TRUE(sameBits(a.work[static_cast<std::size_t>(m) + 1], c.expected[m])) << "work entry " << m + 1;
+            EXPECT_TRUE(sameSegment(a.work[static_cast<std::size_t>(m) + 1], c.expected[m])) << "work entry " << m + 1;
         }
     }
 }
@@ -101,7 +101,7 @@ TEST(SortPolys, ClosedRingStartsWithItsFirstSegment)
         a.work[1] = SegXY{42, 43, 1, 1};
         glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data());
         for (std::size_t m = 0; m < c.expected.size(); ++m)
-            EXPECT_TRUE(sameBits(a.segs[m + 1], c.expected[m]))
+            EXPECT_TRUE(sameSegment(a.segs[m + 1], c.expected[m]))
                 << c.what << ", entry " << m + 1 << ": " << show(a.segs[m + 1]) << " expected " << show(c.expected[m]);
     }
 }
@@ -120,8 +120,8 @@ TEST(SortPolys, CountOfOneOrLessTouchesNothing)
             const Arrays before = a;
             fn(1, count, a.segs.data(), a.work.data());
             for (std::size_t m = 0; m < a.segs.size(); ++m) {
-                EXPECT_TRUE(sameBits(a.segs[m], before.segs[m])) << "count " << count << ", entry " << m;
-                EXPECT_TRUE(sameBits(a.work[m], before.work[m])) << "count " << count << ", work entry " << m;
+                EXPECT_TRUE(sameSegment(a.segs[m], before.segs[m])) << "count " << count << ", entry " << m;
+                EXPECT_TRUE(sameSegment(a.work[m], before.work[m])) << "count " << count << ", work entry " << m;
             }
         }
     }
@@ -152,7 +152,7 @@ TEST(SortPolys, WorkingMemoryIsReleasedBeforeReturning)
     glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data(), kCountingAlloc);
     EXPECT_GT(g_allocations, 0);
     EXPECT_EQ(g_live, 0);
-    EXPECT_TRUE(sameBits(a.segs[1], SegXY{0, 0, 1, 0}));
+    EXPECT_TRUE(sameSegment(a.segs[1], SegXY{0, 0, 1, 0}));
 }
 
 TEST(SortPolys, WithoutWorkingMemoryNothingIsWritten)
@@ -161,8 +161,8 @@ TEST(SortPolys, WithoutWorkingMemoryNothingIsWritten)
     const Arrays before = a;
     glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data(), kFailingAlloc);
     for (std::size_t m = 0; m < a.segs.size(); ++m) {
-        EXPECT_TRUE(sameBits(a.segs[m], before.segs[m])) << m;
-        EXPECT_TRUE(sameBits(a.work[m], before.work[m])) << m;
+        EXPECT_TRUE(sameSegment(a.segs[m], before.segs[m])) << m;
+        EXPECT_TRUE(sameSegment(a.work[m], before.work[m])) << m;
     }
 }
 
@@ -179,7 +179,7 @@ TEST(SortPolys, WithoutMemoryForTheGridTheChainIsUnchanged)
     budget = 1;
     glyphline::SortPolys(1, countOf(a), a.segs.data(), a.work.data(), firstOnly);
     reference::SortPolys(1, countOf(r), r.segs.data(), r.work.data());
-    for (std::size_t m = 0; m < a.segs.size(); ++m) EXPECT_TRUE(sameBits(a.segs[m], r.segs[m])) << m;
+    for (std::size_t m = 0; m < a.segs.size(); ++m) EXPECT_TRUE(sameSegment(a.segs[m], r.segs[m])) << m;
 }
 
 // ---- fast chaining against the full comparison -------------------------------
@@ -238,10 +238,10 @@ void expectSameAsReference(double scale, const Segs &given, double fill, std::ui
     glyphline::SortPolys(scale, countOf(fast), fast.segs.data(), fast.work.data());
     reference::SortPolys(scale, countOf(ref), ref.segs.data(), ref.work.data());
     for (std::size_t m = 0; m < fast.segs.size(); ++m) {
-        ASSERT_TRUE(sameBits(fast.segs[m], ref.segs[m]))
+        ASSERT_TRUE(sameSegment(fast.segs[m], ref.segs[m]))
             << "seed " << seed << " scale " << scale << " entry " << m << ": " << show(fast.segs[m]) << " vs "
             << show(ref.segs[m]);
-        ASSERT_TRUE(sameBits(fast.work[m], ref.work[m])) << "seed " << seed << " work entry " << m;
+        ASSERT_TRUE(sameSegment(fast.work[m], ref.work[m])) << "seed " << seed << " work entry " << m;
     }
 }
 
@@ -420,8 +420,8 @@ TEST(SortPolys, LongChainsEqualTheStepByStepForm)
         ::SortPolys(1, countOf(fast), fast.segs.data(), fast.work.data());
         reference::SortPolys(1, countOf(ref), ref.segs.data(), ref.work.data());
         for (std::size_t m = 0; m < fast.segs.size(); ++m) {
-            ASSERT_TRUE(sameBits(fast.segs[m], ref.segs[m])) << c.links << " links, entry " << m;
-            ASSERT_TRUE(sameBits(fast.work[m], ref.work[m])) << c.links << " links, work entry " << m;
+            ASSERT_TRUE(sameSegment(fast.segs[m], ref.segs[m])) << c.links << " links, entry " << m;
+            ASSERT_TRUE(sameSegment(fast.work[m], ref.work[m])) << c.links << " links, work entry " << m;
         }
         // No gap: the whole chain was walked.
         for (std::size_t m = 2; m < fast.segs.size(); ++m)

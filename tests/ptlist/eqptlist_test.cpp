@@ -15,6 +15,7 @@
 #include "curve/bezier.h"
 #include "glyphline.h"
 #include "golden/golden.h"
+#include "support/bits.h"
 #include "support/describe.h"
 #include "module_state.h"
 #include "ptlist/eqptlist.h"
@@ -508,7 +509,6 @@ TEST(PointListsStepByStep, AgreeToTheBitOnSeededLines)
 
 using glyphline::PointPlace;
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Every place names the segment the point lies on and the walk's own t: the
 // point is E - (E - S) * t to the bit, the first vertex is {0, 1} and an

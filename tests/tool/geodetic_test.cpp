@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geodesic_distance.h"
 #include "geodetic.h"
 
 namespace {
@@ -20,13 +21,6 @@ const Geodetic &wgs84()
 {
     static const Geodetic g(GeographicLib::Constants::WGS84_a(), GeographicLib::Constants::WGS84_f());
     return g;
-}
-
-double inverse(const PtXY &a, const PtXY &b)
-{
-    double s12 = 0;
-    GeographicLib::Geodesic::WGS84().Inverse(a.y, a.x, b.y, b.x, s12);
-    return s12;
 }
 
 struct CutCase {
@@ -90,8 +84,8 @@ TEST(Geodetic, UnrolledLineKeepsLengthsAndTurns)
     ASSERT_EQ(u.plane.size(), line.size());
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
         const double planar = std::hypot(u.plane[i + 1].x - u.plane[i].x, u.plane[i + 1].y - u.plane[i].y);
-        EXPECT_NEAR(planar, inverse(line[i], line[i + 1]), 1e-6) << i;
-        EXPECT_NEAR(u.length[i], inverse(line[i], line[i + 1]), 1e-9) << i;
+        EXPECT_NEAR(planar, geodesicDistance(line[i], line[i + 1]), 1e-6) << i;
+        EXPECT_NEAR(u.length[i], geodesicDistance(line[i], line[i + 1]), 1e-9) << i;
     }
     // Heading east, then north: the planar direction turns left by 90 degrees.
     const double a0 = std::atan2(u.plane[1].y - u.plane[0].y, u.plane[1].x - u.plane[0].x);
@@ -110,7 +104,7 @@ TEST(Geodetic, PointsAlongFollowTheGeodesic)
     for (std::size_t seg = 0; seg < 2; ++seg)
         for (double t : {0.9, 0.5, 0.25}) {
             const PtXY p = wgs84().along(line, u, seg, t);
-            const double d1 = inverse(line[seg], p), d2 = inverse(p, line[seg + 1]);
+            const double d1 = geodesicDistance(line[seg], p), d2 = geodesicDistance(p, line[seg + 1]);
             EXPECT_NEAR(d1, (1 - t) * u.length[seg], 1e-6) << seg << " " << t;
             EXPECT_NEAR(d1 + d2, u.length[seg], 1e-6) << seg << " " << t;
         }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesic_distance.h"
 #include "glyphline.h"
 #include "run_tool.h"
 
@@ -27,17 +28,10 @@ using Line = std::vector<PtXY>;
 
 const std::string kWork = TOOL_WORKDIR;
 
-double inverse(const PtXY &a, const PtXY &b)
-{
-    double s12 = 0;
-    GeographicLib::Geodesic::WGS84().Inverse(a.y, a.x, b.y, b.x, s12);
-    return s12;
-}
-
 double groundLength(const Line &l)
 {
     double total = 0;
-    for (std::size_t i = 1; i < l.size(); ++i) total += inverse(l[i - 1], l[i]);
+    for (std::size_t i = 1; i < l.size(); ++i) total += geodesicDistance(l[i - 1], l[i]);
     return total;
 }
 
@@ -138,9 +132,9 @@ std::vector<double> positions(const Line &line, const Line &points)
     double before = 0;  // the ground length up to vertex seg
     for (const PtXY &p : points) {
         for (; seg + 1 < line.size(); ++seg) {
-            const double s = inverse(line[seg], line[seg + 1]);
-            const double d1 = inverse(line[seg], p);
-            if (std::fabs(d1 + inverse(p, line[seg + 1]) - s) < 1e-3 && (pos.empty() || before + d1 >= pos.back() - 1e-3))
+            const double s = geodesicDistance(line[seg], line[seg + 1]);
+            const double d1 = geodesicDistance(line[seg], p);
+            if (std::fabs(d1 + geodesicDistance(p, line[seg + 1]) - s) < 1e-3 && (pos.empty() || before + d1 >= pos.back() - 1e-3))
                 break;
             before += s;
         }
@@ -148,7 +142,7 @@ std::vector<double> positions(const Line &line, const Line &points)
             ADD_FAILURE() << "point " << num(p.x) << " " << num(p.y) << " is not on the line";
             return pos;
         }
-        pos.push_back(before + inverse(line[seg], p));
+        pos.push_back(before + geodesicDistance(line[seg], p));
     }
     return pos;
 }
@@ -297,7 +291,7 @@ TEST(ToolOnTheGround, WideLinesSmoothEverywhere)
                     EXPECT_LE(std::fabs(part[k].x - part[k - 1].x), 180);
                 }
                 double nearest = 1e300;
-                for (const PtXY &v : line) nearest = std::min(nearest, inverse(v, part[k]));
+                for (const PtXY &v : line) nearest = std::min(nearest, geodesicDistance(v, part[k]));
                 EXPECT_LT(nearest, 400000) << k;
             }
     }
@@ -336,9 +330,9 @@ TEST(ToolOnTheGround, DegreesWithoutACrsAreNamedAndCanBeDeclared)
     ASSERT_EQ(declared.rc, 0) << declared.err;
     EXPECT_EQ(declared.err.find("warning"), std::string::npos) << declared.err;
     const Line pts = readWkt(declared.out).at(0).at(0);
-    const double length = inverse(PtXY{10, 50}, PtXY{12, 50});
+    const double length = geodesicDistance(PtXY{10, 50}, PtXY{12, 50});
     EXPECT_EQ(pts.size(), static_cast<std::size_t>(std::floor(length / 10000)) + 2);
-    EXPECT_NEAR(inverse(pts[0], pts[1]), 10000, 1e-6);
+    EXPECT_NEAR(geodesicDistance(pts[0], pts[1]), 10000, 1e-6);
     const auto bad = tooltest::runAny("space -d 1 -a_srs NOT:A:CRS \"LINESTRING (10 50, 12 50)\"");
     EXPECT_EQ(bad.rc, 2);
     EXPECT_NE(bad.err.find("-a_srs"), std::string::npos) << bad.err;

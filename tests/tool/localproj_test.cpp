@@ -13,7 +13,7 @@ namespace {
 
 using gltool::LocalProjection;
 
-OGRSpatialReference wgs84()
+OGRSpatialReference wgs84Crs()
 {
     OGRSpatialReference s;
     s.importFromEPSG(4326);
@@ -33,7 +33,7 @@ std::vector<PtXY> coast()
 
 TEST(LocalProjection, BackUndoesForward)
 {
-    LocalProjection proj(wgs84(), "EPSG:32632");
+    LocalProjection proj(wgs84Crs(), "EPSG:32632");
     auto line = coast();
     auto there = line;
     proj.forward(there);
@@ -48,7 +48,7 @@ TEST(LocalProjection, BackUndoesForward)
 // at x = 500000 m, and the equator at y = 0.
 TEST(LocalProjection, NamedCrsIsUsed)
 {
-    LocalProjection proj(wgs84(), "EPSG:32633");
+    LocalProjection proj(wgs84Crs(), "EPSG:32633");
     const PtXY p = proj.forward(PtXY{15, 0});
     EXPECT_NEAR(p.x, 500000, 1e-6);
     EXPECT_NEAR(p.y, 0, 1e-6);
@@ -68,7 +68,7 @@ TEST(LocalProjection, UnusableCrsIsRefusedWithItsName)
     };
     for (const Case &c : cases) {
         try {
-            LocalProjection proj(wgs84(), c.named);
+            LocalProjection proj(wgs84Crs(), c.named);
             ADD_FAILURE() << c.named << " was accepted";
         } catch (const gltool::ProjectionError &e) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
@@ -86,7 +86,7 @@ TEST(PlanarFrame, OnlyGeographicDataLeavesItsCoordinates)
 {
     OGRSpatialReference utm;
     utm.importFromEPSG(32633);
-    const OGRSpatialReference geo = wgs84();
+    const OGRSpatialReference geo = wgs84Crs();
     const gltool::PlanarFrame none(nullptr), planar(&utm), degrees(&geo), named(&geo, "EPSG:32632");
     EXPECT_FALSE(none.projected() || none.geodetic());
     EXPECT_FALSE(planar.projected() || planar.geodetic());
