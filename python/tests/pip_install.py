@@ -1,31 +1,32 @@
 """Installs the package the way its README says, into a fresh virtual
 environment, offline, and imports it from there.
 
-    python3 pip_install.py SOURCE_ROOT VERSION
+    python3 pip_install.py WHEEL_DIR VERSION
 
-The source tree is copied first (without build trees or version control),
-so the build writes nothing into the checkout. The venv sees the system's
-packages (NumPy, shapely, ...), and pip is told to use no index: it builds
-with the system's setuptools and CMake only.
+The wheel is the one pip built from the sources during the build
+(build_wheel.py: `pip wheel` runs the same build as `pip install .`); here
+pip installs it into a venv that sees the system's packages (NumPy,
+shapely, ...), with no index. The venv is made without its own copy of pip:
+the system's pip, run by the venv's interpreter, installs into the venv.
 """
 
+import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
-root, version = sys.argv[1], sys.argv[2]
+wheel_dir, version = sys.argv[1], sys.argv[2]
+wheels = glob.glob(os.path.join(wheel_dir, f"glyphline-{version}-*.whl"))
+if len(wheels) != 1:
+    sys.exit(f"expected one glyphline-{version} wheel in {wheel_dir}, found {wheels}")
 with tempfile.TemporaryDirectory(prefix="glyphline-pip-") as tmp:
-    src = os.path.join(tmp, "src")
-    shutil.copytree(root, src, ignore=shutil.ignore_patterns("build", ".git", "__pycache__", "*.egg-info"))
     venv = os.path.join(tmp, "v")
-    subprocess.check_call([sys.executable, "-m", "venv", "--system-site-packages", venv])
+    subprocess.check_call([sys.executable, "-m", "venv", "--without-pip", "--system-site-packages", venv])
     py = os.path.join(venv, "bin", "python")
     env = dict(os.environ, PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1")
     env.pop("PYTHONPATH", None)
-    subprocess.check_call([os.path.join(venv, "bin", "pip"), "install", "-q", "--no-build-isolation", src],
-                          env=env, cwd=tmp)
+    subprocess.check_call([py, "-m", "pip", "install", "-q", "--no-deps", wheels[0]], env=env, cwd=tmp)
     check = (
         "import importlib.metadata, sys, glyphline, glyphline.geo\n"
         "from shapely.geometry import LineString\n"
