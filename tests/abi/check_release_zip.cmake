@@ -1,4 +1,4 @@
-# Builds the release zip (target release_zip) and checks what a host
+# Checks the release zip (target release_zip, made by the build): what a host
 # programmer unpacks: the 32-bit and the 64-bit DLL, each a DLL of its
 # machine, the C header with its version header, the host's declarations
 # file, the module definition, and the README's host section.
@@ -10,10 +10,8 @@ foreach(var BUILD ZIP VERSION)
     endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target release_zip
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "building release_zip failed:\n${out}\n${err}")
+if(NOT EXISTS ${ZIP})
+    message(FATAL_ERROR "no ${ZIP}: the build makes it (target release_zip)")
 endif()
 
 set(dir ${BUILD}/release-check)

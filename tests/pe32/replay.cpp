@@ -13,7 +13,8 @@
 //                                               Wine), every export resolved
 //                                               by name and by ordinal
 //   replay --records FILE                       FILE's records, no calls
-// then any of:
+// with --part K/N to make only the K-th of N shares of the calls (groups of
+// exports; the runs compared must make the same share), then any of:
 //   --write FILE     keep the records
 //   --same-as FILE   every record must be identical to FILE's
 //   --near FILE      compare with FILE's records (the DLL's) within the
@@ -269,17 +270,37 @@ class Replay {
 public:
     Replay(const golden::Api &api, Records &out) : api_(api), out_(out) {}
 
-    void run()
+    // The calls in groups; a part (`--part K/N`) makes the calls of every
+    // N-th group from the K-th, so that N runs share the work. Each group
+    // starts from the generator's state it reaches in one run of all the
+    // groups in this order, listed so that a share starts a group without
+    // making the draws before it (a whole run checks the list). The draws do
+    // not depend on the platform, as the record-by-record comparison of the
+    // runs checks.
+    void run(int part, int parts)
     {
-        angles();
-        rotation();
-        segmentLength();
-        intersection();
-        greatCircle();
-        chaining();
-        equalLists();
-        contours();
-        fixedResults();
+        struct Group {
+            void (Replay::*calls)();
+            std::uint64_t state;
+        };
+        static constexpr Group kGroups[] = {
+            {&Replay::angles, 0x676c7970686c696eULL},        {&Replay::rotation, 0xafda7c21bd33216eULL},
+            {&Replay::segmentLength, 0xcb5dc31273a26d6bULL}, {&Replay::intersection, 0xe55aad3ee3a3d0e4ULL},
+            {&Replay::greatCircle, 0x8f05297b4e5cb9c5ULL},   {&Replay::chaining, 0x4af02baa6c1240d8ULL},
+            {&Replay::equalLists, 0x87d196e1d91b0c38ULL},    {&Replay::contoursFirst, 0xd95fe6a183c184ceULL},
+            {&Replay::contoursSecond, 0xe62ce429b4c1920bULL}, {&Replay::fixedResults, 0x807f3a9b04e5d36dULL},
+        };
+        static_assert(kGroups[0].state == kSeed);
+        for (std::size_t g = 0; g < std::size(kGroups); ++g) {
+            if (static_cast<int>(g % static_cast<std::size_t>(parts)) != part - 1) continue;
+            if (parts == 1 && rng_.s != kGroups[g].state) {
+                std::fprintf(stderr, "replay: the draws before %zu left the generator at 0x%016llx, not at its listed state\n",
+                             g, static_cast<unsigned long long>(rng_.s));
+                std::exit(1);
+            }
+            rng_.s = kGroups[g].state;
+            (this->*kGroups[g].calls)();
+        }
     }
 
 private:
@@ -478,13 +499,18 @@ private:
     // That line is drawn from the generator, not taken from doBezier's
     // output: against the native library doBezier's points differ in the
     // last bits, and the bend-adjusted list would inherit that.
-    void contours()
+    // The contours in two runs of half the calls each, each from a fresh
+    // start of its own (the second continues the generator's draws).
+    void contoursFirst() { contours(kCalls / 2); }
+    void contoursSecond() { contours(kCalls - kCalls / 2); }
+
+    void contours(int calls)
     {
         std::vector<PtXY> bufA(64, kSentinelPt), bufB(64, kSentinelPt), bsp(2400, kSentinelPt), wiggly(80);
         PtXY *cont = bufA.data(), *prev = bufB.data();
         std::int32_t nPrev = 0, bspCount = 0;
         double minDir = 1000, maxDir = -1000;
-        for (int k = 0; k < kCalls; ++k) {
+        for (int k = 0; k < calls; ++k) {
             std::fill(cont, cont + 64, kSentinelPt);
             std::int32_t n = static_cast<std::int32_t>(rng_.below(5));
             api_.InitContc(cont, &n, prev, nPrev);
@@ -654,6 +680,7 @@ int compareSame(const Records &mine, const Records &theirs, const char *what)
     int status = 0;
     std::printf("%-16s %8s %10s   (%s)\n", "export", "records", "identical", what);
     for (int f = 1; f <= kExports; ++f) {
+        if (t[f].records == 0) continue;  // not in this share of the calls
         std::printf("%-16s %8ld %10ld\n", kNames[f], t[f].records, t[f].identical);
         if (t[f].identical != t[f].records) {
             status = 1;
@@ -676,6 +703,7 @@ int compareNear(const Records &mine, const Records &theirs)
                 "(the largest input coordinate; a half turn for angles).\n");
     std::printf("%-16s %8s %10s %12s %10s\n", "export", "records", "identical", "largest ulp", "bound");
     for (int f = 1; f <= kExports; ++f) {
+        if (t[f].records == 0) continue;  // not in this share of the calls
         const Tally &e = t[f];
         const Bound &b = kBounds[f];
         const bool ok = b.identical ? e.identical == e.records
@@ -754,6 +782,7 @@ int compareWine(const Records &mine, const Records &theirs)
         return out;
     };
     for (int f = 1; f <= kExports; ++f) {
+        if (t[f].records == 0) continue;  // not in this share of the calls
         const Tally &e = t[f];
         const WineBound &b = kWineBounds[f];
         const long reshaped = e.records - e.shaped;
@@ -821,7 +850,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: replay (--dll glyphline.dll [--x87 0x027F] | --so LIBRARY | --records FILE)\n"
-                 "              [--write FILE] [--same-as FILE] [--near FILE] [--wine FILE]\n");
+                 "              [--part K/N] [--write FILE] [--same-as FILE] [--near FILE] [--wine FILE]\n");
     return 2;
 }
 
@@ -832,6 +861,7 @@ int main(int argc, char **argv)
     const char *dll = nullptr, *so = nullptr, *writeTo = nullptr, *sameAs = nullptr, *nearTo = nullptr;
     const char *recordsFrom = nullptr, *wine = nullptr;
     unsigned long x87 = 0x027F;
+    int part = 1, parts = 1;
     for (int a = 1; a + 1 < argc; a += 2) {
         const std::string opt = argv[a];
         if (opt == "--dll") dll = argv[a + 1];
@@ -842,7 +872,10 @@ int main(int argc, char **argv)
         else if (opt == "--near") nearTo = argv[a + 1];
         else if (opt == "--records") recordsFrom = argv[a + 1];
         else if (opt == "--wine") wine = argv[a + 1];
-        else return usage();
+        else if (opt == "--part") {
+            if (std::sscanf(argv[a + 1], "%d/%d", &part, &parts) != 2 || parts < 1 || part < 1 || part > parts)
+                return usage();
+        } else return usage();
     }
     if (argc % 2 == 0 || (dll != nullptr) + (so != nullptr) + (recordsFrom != nullptr) != 1) return usage();
 
@@ -883,8 +916,12 @@ int main(int argc, char **argv)
 #endif
     }
 
-    if (!recordsFrom) Replay(api, records).run();
+    if (!recordsFrom) Replay(api, records).run(part, parts);
     std::printf("replay: %zu calls, %zu values recorded\n", records.size(), records.kind.size());
+    if (records.size() == 0) {
+        std::fprintf(stderr, "replay: no calls were made\n");
+        return 1;
+    }
     if (dll && x87 != 0x037F) {
 #if REPLAY_PE32_LOADER
         if (pe32X87ControlWord() != x87) {
