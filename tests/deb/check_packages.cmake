@@ -59,7 +59,7 @@ endif()
 
 if(STEP STREQUAL "lintian")
     deb_of(${PACKAGE} deb)
-    execute_process(COMMAND ${LINTIAN} --no-tag-display-limit ${deb}
+    execute_process(COMMAND ${LINTIAN} --tag-display-limit 0 ${deb}
         RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     message(STATUS "lintian ${PACKAGE} (exit ${rc}):\n${out}${err}")
     string(REGEX MATCHALL "(^|\n)E: [^\n]*" errors "${out}")

@@ -287,8 +287,9 @@ public:
             {&Replay::angles, 0x676c7970686c696eULL},        {&Replay::rotation, 0xafda7c21bd33216eULL},
             {&Replay::segmentLength, 0xcb5dc31273a26d6bULL}, {&Replay::intersection, 0xe55aad3ee3a3d0e4ULL},
             {&Replay::greatCircle, 0x8f05297b4e5cb9c5ULL},   {&Replay::chaining, 0x4af02baa6c1240d8ULL},
-            {&Replay::equalLists, 0x87d196e1d91b0c38ULL},    {&Replay::contoursFirst, 0xd95fe6a183c184ceULL},
-            {&Replay::contoursSecond, 0xe62ce429b4c1920bULL}, {&Replay::fixedResults, 0x807f3a9b04e5d36dULL},
+            {&Replay::equalLists, 0x87d196e1d91b0c38ULL},    {&Replay::contours1, 0xd95fe6a183c184ceULL},
+            {&Replay::contours2, 0x4b101a795c5d7a17ULL},     {&Replay::contours3, 0x0ccfc87a77c74119ULL},
+            {&Replay::contours4, 0x99a85ff6ca7f39b5ULL},     {&Replay::fixedResults, 0xbfb0dd09d4c0bc3bULL},
         };
         static_assert(kGroups[0].state == kSeed);
         for (std::size_t g = 0; g < std::size(kGroups); ++g) {
@@ -499,10 +500,12 @@ private:
     // That line is drawn from the generator, not taken from doBezier's
     // output: against the native library doBezier's points differ in the
     // last bits, and the bend-adjusted list would inherit that.
-    // The contours in two runs of half the calls each, each from a fresh
-    // start of its own (the second continues the generator's draws).
-    void contoursFirst() { contours(kCalls / 2); }
-    void contoursSecond() { contours(kCalls - kCalls / 2); }
+    // The contours in four runs of a quarter of the calls each, each from a
+    // fresh start of its own (each continues the generator's draws).
+    void contours1() { contours(kCalls / 4); }
+    void contours2() { contours(kCalls / 4); }
+    void contours3() { contours(kCalls / 4); }
+    void contours4() { contours(kCalls - 3 * (kCalls / 4)); }
 
     void contours(int calls)
     {
