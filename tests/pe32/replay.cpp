@@ -79,7 +79,8 @@ const char *const kNames[kExports + 1] = {"",          "AddContc", "BuildEqPtLis
 // chkint. The others inherit the last-bit differences between the 32-bit and
 // the 64-bit C libraries' sin, cos, atan2, asin and pow. Each bound is twice
 // the largest difference measured on these calls, rounded up to a power of
-// two. The measured values:
+// two (measured when the contours were one run of 20,000; the calls of its
+// later quarters, drawn since, stay within them). The measured values:
 //
 //   BuildEqPtListv 2, doBezier points 2, getang 1, getang1 1, RotateNode 6,
 //   sphGetbrg 1, sphGetpt 2;
