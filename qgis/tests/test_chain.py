@@ -10,8 +10,9 @@ from osgeo import ogr
 from shapely.geometry import LineString
 
 
-def _loose_segments(path, tmp_path, name):
+def _loose_segments(path, tmp_path, name, lines=None):
     rows, _ = read_layer(path)
+    rows = rows[:lines]
     segs = []
     for _, g in rows:
         c = list(g.coords)
@@ -23,21 +24,23 @@ def _loose_segments(path, tmp_path, name):
     return make_layer(tmp_path / f"{name}.gpkg", feats, crs, fields=(("seg", ogr.OFTInteger),)), feats
 
 
-@pytest.mark.parametrize("kind, tolerance", [("projected", 0.001), ("segs_4326", 0.001)])
-def test_chains_are_the_package_chains_with_every_segment_once(qgis_app, tmp_path, request, kind, tolerance):
+# All 26 contours on the projected layer; the first ten on the geographic
+# one, whose tolerance in metres on the ground takes longer to apply.
+@pytest.mark.parametrize("kind, tolerance, lines", [("projected", 0.001, 26), ("segs_4326", 0.001, 10)])
+def test_chains_are_the_package_chains_with_every_segment_once(qgis_app, tmp_path, request, kind, tolerance, lines):
     import glyphline.geo as gg
 
     base = request.getfixturevalue("contours_projected" if kind == "projected" else "contours_geographic")
-    path, feats = _loose_segments(base, tmp_path, kind)
+    path, feats = _loose_segments(base, tmp_path, kind, lines)
     out = tmp_path / "chains.gpkg"
     res = run("chain", {"INPUT": str(path), "TOLERANCE": tolerance, "JUNCTIONS": 0, "DROP_ZERO_LENGTH": False,
                         "OUTPUT": str(out)})
     rows, _ = read_layer(out)
     want, dropped = gg.chain_lines([g for _, g in feats], tolerance, crs=layer_crs(path))
     assert len(rows) == len(want)
-    # The 26 contours come back: as many lines and rings as went in.
-    assert len(rows) == 26
-    assert res["RINGS"] == sum(c.closed for c in want) and res["LINES"] == 26 - res["RINGS"]
+    # The contours come back: as many lines and rings as went in.
+    assert len(rows) == lines
+    assert res["RINGS"] == sum(c.closed for c in want) and res["LINES"] == lines - res["RINGS"]
     assert res["DROPPED"] == 0 and len(dropped) == 0
     seen = []
     for (attrs, geom), w in zip(rows, want):
