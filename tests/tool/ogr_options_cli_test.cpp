@@ -19,6 +19,7 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include "file_content.h"
 #include "run_tool.h"
 
 namespace fs = std::filesystem;
@@ -202,19 +203,24 @@ std::vector<std::string> layerNames(GDALDataset &ds)
     return out;
 }
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tooltest::slurp;
 
 bool privateDirectoryLeft(const fs::path &dir)
 {
     for (const auto &e : fs::directory_iterator(dir))
         if (e.path().filename().string().rfind(".glyphline-tmp", 0) == 0) return true;
     return false;
+}
+
+// `glyphline args` must be refused (exit status 2, `message` on standard
+// error) and leave the file at `path` byte for byte as `before`.
+void expectRefusedLeaving(const std::string &args, const std::string &message, const std::string &path,
+                          const std::string &before)
+{
+    const tooltest::Ran r = tooltest::runAny(args);
+    EXPECT_EQ(r.rc, 2) << args;
+    EXPECT_NE(r.err.find(message), std::string::npos) << args << "\n" << r.err;
+    EXPECT_EQ(slurp(path), before) << args;
 }
 
 // ---- which features are read: -where, -sql (with -dialect), -spat, one
@@ -364,10 +370,8 @@ TEST_F(OgrOptions, UpdateAddsALayerAndRefusesOneThatExists)
     }
     // Onto a layer that exists: refused, the file as it was.
     const std::string before = slurp(out);
-    r = tooltest::runAny("reverse -l roads " + data + " -o " + out + " -update");
-    EXPECT_EQ(r.rc, 2);
-    EXPECT_NE(r.err.find("has a layer roads already: give -append"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(out), before);
+    expectRefusedLeaving("reverse -l roads " + data + " -o " + out + " -update",
+                         "has a layer roads already: give -append", out, before);
     EXPECT_FALSE(privateDirectoryLeft(dir));
 }
 
@@ -412,15 +416,11 @@ TEST_F(OgrOptions, UpdateTheGeoPackageItReads)
         EXPECT_EQ(names(ds->GetLayerByName("smooth_roads")), names(ds->GetLayerByName("roads")));
     }
     const std::string before = slurp(data);
-    r = tooltest::runAny("length -l wells " + data + " -o " + data + " -update -nln well_lengths");
-    EXPECT_EQ(r.rc, 2);
-    EXPECT_NE(r.err.find("layer wells, feature 1: length needs LINESTRING"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(data), before);
+    expectRefusedLeaving("length -l wells " + data + " -o " + data + " -update -nln well_lengths",
+                         "layer wells, feature 1: length needs LINESTRING", data, before);
     // Replacing it whole is still refused.
-    r = tooltest::runAny("smooth -l roads " + data + " -o " + data);
-    EXPECT_EQ(r.rc, 2);
-    EXPECT_NE(r.err.find("source and destination must be different"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(data), before);
+    expectRefusedLeaving("smooth -l roads " + data + " -o " + data, "source and destination must be different", data,
+                         before);
     EXPECT_FALSE(privateDirectoryLeft(dir));
 }
 
@@ -432,14 +432,9 @@ TEST_F(OgrOptions, FailedAppendLeavesTheDataSetAsItWas)
     const std::string out = at("work.gpkg");
     fs::copy_file(gpkg(), out);
     const std::string before = slurp(out);
-    tooltest::Ran r = tooltest::runAny("length " + mixed() + " -o " + out + " -append -nln roads");
-    EXPECT_EQ(r.rc, 2);
-    EXPECT_NE(r.err.find("mixed.geojson, layer mixed, feature 1: length needs LINESTRING"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(out), before);
-    r = tooltest::runAny("length " + shapefile() + " -o " + out + " -append -nln roads");
-    EXPECT_EQ(r.rc, 2);
-    EXPECT_NE(r.err.find("its CRS differs"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(out), before);
+    expectRefusedLeaving("length " + mixed() + " -o " + out + " -append -nln roads",
+                         "mixed.geojson, layer mixed, feature 1: length needs LINESTRING", out, before);
+    expectRefusedLeaving("length " + shapefile() + " -o " + out + " -append -nln roads", "its CRS differs", out, before);
     EXPECT_FALSE(privateDirectoryLeft(dir));
 }
 

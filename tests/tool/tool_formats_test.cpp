@@ -21,6 +21,8 @@
 #include <nlohmann/json.hpp>
 #include <ogrsf_frmts.h>
 
+#include "file_content.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,13 +39,7 @@ std::string quote(const std::string &s)
     return q + "'";
 }
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tooltest::slurp;
 
 ToolRun tool(const std::vector<std::string> &args, const std::string &input = "/dev/null")
 {

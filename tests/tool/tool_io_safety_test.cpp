@@ -25,6 +25,8 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "file_content.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,13 +38,7 @@ std::string quote(const std::string &s)
     return q + "'";
 }
 
-std::string slurp(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tooltest::slurp;
 
 struct Ran {
     int rc;  // the exit status, or 128 + the signal that ended the run, as a shell reports it
